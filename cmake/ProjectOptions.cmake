@@ -1,0 +1,38 @@
+set(LANTHOR_SANITIZE "" CACHE STRING "Sanitizers: empty, asan-ubsan or tsan")
+
+add_library(lanthor_options INTERFACE)
+target_compile_options(lanthor_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
+target_include_directories(lanthor_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+if(LANTHOR_SANITIZE STREQUAL "asan-ubsan")
+  set(_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-sanitize=function
+           -fno-omit-frame-pointer)
+  target_compile_options(lanthor_options INTERFACE ${_san})
+  target_link_options(lanthor_options INTERFACE ${_san})
+elseif(LANTHOR_SANITIZE STREQUAL "tsan")
+  set(_san -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(lanthor_options INTERFACE ${_san})
+  target_link_options(lanthor_options INTERFACE ${_san})
+elseif(NOT LANTHOR_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "Unknown LANTHOR_SANITIZE value: ${LANTHOR_SANITIZE}")
+endif()
+
+# lanthor_library(<name> SOURCES ... [DEPS ...])
+# A shared library of this project, built with the project's options.
+function(lanthor_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC lanthor_options ${ARG_DEPS})
+endfunction()
+
+# lanthor_tests(<name> SOURCES ... [DEPS ...])
+# A GoogleTest executable whose cases CTest runs one process each, so that
+# process-wide state (stores, registries, slots) starts fresh for every case.
+function(lanthor_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE lanthor_options platform_testing ${ARG_DEPS})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp halt_on_error=1"
+                                  TIMEOUT 120)
+endfunction()

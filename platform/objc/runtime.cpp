@@ -1,0 +1,174 @@
+#include "platform/objc/runtime.h"
+
+#include <mutex>
+
+namespace objc {
+
+Runtime& Runtime::shared() {
+  static Runtime* runtime = [] {
+    auto* r = new Runtime();
+    r->registerClass({.name = "NSObject",
+                      .superclass = "",
+                      .factory = [] { return std::make_shared<Object>(); }});
+    r->registerClass({.name = "NSBlock"});
+    return r;
+  }();
+  return *runtime;
+}
+
+void Runtime::registerClass(ClassSpec spec) {
+  std::unique_lock lock(mutex_);
+  if (classes_.contains(spec.name)) {
+    throw std::logic_error("class registered twice: " + spec.name);
+  }
+  std::string name = spec.name;
+  classes_.emplace(std::move(name), ClassEntry{std::move(spec), {}});
+}
+
+void Runtime::addCategory(std::string_view className, std::string_view categoryName,
+                          std::map<std::string, Method, std::less<>> instanceMethods,
+                          std::map<std::string, ClassMethod, std::less<>> classMethods) {
+  std::unique_lock lock(mutex_);
+  auto it = classes_.find(className);
+  if (it == classes_.end()) {
+    throw std::logic_error("category " + std::string(categoryName) + " on unknown class " +
+                           std::string(className));
+  }
+  for (auto& [sel, m] : instanceMethods) it->second.spec.instanceMethods[sel] = std::move(m);
+  for (auto& [sel, m] : classMethods) it->second.spec.classMethods[sel] = std::move(m);
+  it->second.categories.emplace_back(categoryName);
+}
+
+const Runtime::ClassEntry* Runtime::findLocked(std::string_view name) const {
+  auto it = classes_.find(name);
+  return it == classes_.end() ? nullptr : &it->second;
+}
+
+bool Runtime::hasClass(std::string_view name) const {
+  std::shared_lock lock(mutex_);
+  return findLocked(name) != nullptr;
+}
+
+std::optional<std::string> Runtime::superclassOf(std::string_view name) const {
+  std::shared_lock lock(mutex_);
+  const ClassEntry* entry = findLocked(name);
+  if (!entry || entry->spec.superclass.empty()) return std::nullopt;
+  return entry->spec.superclass;
+}
+
+std::vector<std::string> Runtime::categoriesOf(std::string_view name) const {
+  std::shared_lock lock(mutex_);
+  const ClassEntry* entry = findLocked(name);
+  return entry ? entry->categories : std::vector<std::string>{};
+}
+
+bool Runtime::isSubclassOf(std::string_view name, std::string_view ancestor) const {
+  std::shared_lock lock(mutex_);
+  for (const ClassEntry* entry = findLocked(name); entry;
+       entry = findLocked(entry->spec.superclass)) {
+    if (entry->spec.name == ancestor) return true;
+    if (entry->spec.superclass.empty()) break;
+  }
+  return false;
+}
+
+bool Runtime::conformsToProtocol(std::string_view name, std::string_view protocol) const {
+  std::shared_lock lock(mutex_);
+  for (const ClassEntry* entry = findLocked(name); entry;
+       entry = findLocked(entry->spec.superclass)) {
+    for (const auto& p : entry->spec.protocols) {
+      if (p == protocol) return true;
+    }
+    if (entry->spec.superclass.empty()) break;
+  }
+  return false;
+}
+
+std::optional<Method> Runtime::lookupInstance(std::string_view className,
+                                              std::string_view selector) const {
+  std::shared_lock lock(mutex_);
+  for (const ClassEntry* entry = findLocked(className); entry;
+       entry = findLocked(entry->spec.superclass)) {
+    auto it = entry->spec.instanceMethods.find(selector);
+    if (it != entry->spec.instanceMethods.end()) return it->second;
+    if (entry->spec.superclass.empty()) break;
+  }
+  return std::nullopt;
+}
+
+std::optional<ClassMethod> Runtime::lookupClass(std::string_view className,
+                                                std::string_view selector) const {
+  std::shared_lock lock(mutex_);
+  for (const ClassEntry* entry = findLocked(className); entry;
+       entry = findLocked(entry->spec.superclass)) {
+    auto it = entry->spec.classMethods.find(selector);
+    if (it != entry->spec.classMethods.end()) return it->second;
+    if (entry->spec.superclass.empty()) break;
+  }
+  return std::nullopt;
+}
+
+bool Runtime::instancesRespondToSelector(std::string_view className,
+                                         std::string_view selector) const {
+  return lookupInstance(className, selector).has_value();
+}
+
+bool Runtime::classRespondsToSelector(std::string_view className,
+                                      std::string_view selector) const {
+  return lookupClass(className, selector).has_value();
+}
+
+std::vector<std::string> Runtime::ownClassSelectors(std::string_view className) const {
+  std::shared_lock lock(mutex_);
+  std::vector<std::string> selectors;
+  if (const ClassEntry* entry = findLocked(className)) {
+    for (const auto& [sel, m] : entry->spec.classMethods) selectors.push_back(sel);
+  }
+  return selectors;
+}
+
+Id Runtime::createInstance(std::string_view className) const {
+  Factory factory;
+  {
+    std::shared_lock lock(mutex_);
+    const ClassEntry* entry = findLocked(className);
+    if (!entry || !entry->spec.factory) return nullptr;
+    factory = entry->spec.factory;
+  }
+  return factory();
+}
+
+Value Runtime::send(const Id& receiver, std::string_view selector, Args args) const {
+  if (!receiver) return Value();  // messages to nil answer nil
+  auto method = lookupInstance(receiver->className(), selector);
+  if (!method) {
+    throw UnrecognizedSelector("-[" + std::string(receiver->className()) + " " +
+                               std::string(selector) + "]: unrecognized selector sent to instance");
+  }
+  return (*method)(receiver, args);
+}
+
+Value Runtime::sendClass(std::string_view className, std::string_view selector,
+                         Args args) const {
+  auto method = lookupClass(className, selector);
+  if (!method) {
+    throw UnrecognizedSelector("+[" + std::string(className) + " " + std::string(selector) +
+                               "]: unrecognized selector sent to class");
+  }
+  return (*method)(args);
+}
+
+bool respondsToSelector(const Id& receiver, std::string_view selector) {
+  return receiver &&
+         Runtime::shared().instancesRespondToSelector(receiver->className(), selector);
+}
+
+bool isKindOfClass(const Id& object, std::string_view className) {
+  return object && Runtime::shared().isSubclassOf(object->className(), className);
+}
+
+bool isKindOfClass(const Value& value, std::string_view className) {
+  return value.isObject() && isKindOfClass(value.asObject(), className);
+}
+
+}  // namespace objc

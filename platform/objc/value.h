@@ -1,0 +1,150 @@
+#pragma once
+// objc::Value is the one dynamic value that crosses the boundary between the host and
+// the system, as the object runtime's `id` does: nil, NSNull, a number as NSNumber keeps
+// it (bool, signed, unsigned 64-bit or double), text, bytes, array, dictionary, or a
+// reference to an object. Values are immutable once built and safe to copy between
+// threads; the objects they refer to keep their own threading rules.
+//
+// Typed access (asText, asInt, ...) throws objc::TypeError on a value of another kind:
+// wrong-type access fails loudly instead of converting silently.
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace objc {
+
+class Object;
+using Id = std::shared_ptr<Object>;
+class Value;
+class Dictionary;
+using Array = std::vector<Value>;
+using Bytes = std::vector<std::uint8_t>;
+
+// NSNull: the explicit null value, distinct from nil (no value at all).
+struct Null {
+  bool operator==(const Null&) const = default;
+};
+
+enum class Kind { Nil, Null, Bool, Signed, Unsigned, Double, Text, Bytes, Array, Dictionary, Object };
+
+std::string_view kindName(Kind kind);
+
+class TypeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Value {
+ public:
+  Value() = default;
+  Value(std::nullptr_t) {}
+  Value(Null) : v_(Null{}) {}
+  Value(bool b) : v_(b) {}
+  template <std::integral T>
+    requires(!std::same_as<T, bool>)
+  Value(T n) {
+    if constexpr (std::is_signed_v<T>) {
+      v_ = static_cast<std::int64_t>(n);
+    } else {
+      v_ = static_cast<std::uint64_t>(n);
+    }
+  }
+  Value(double d) : v_(d) {}
+  Value(std::string s) : v_(std::move(s)) {}
+  Value(std::string_view s) : v_(std::string(s)) {}
+  Value(const char* s) : v_(std::string(s)) {}
+  Value(Bytes b);
+  Value(Array a);
+  Value(Dictionary d);
+  template <class T>
+    requires std::derived_from<T, Object>
+  Value(std::shared_ptr<T> object) {
+    if (object) v_ = Id(std::move(object));
+  }
+
+  Kind kind() const;
+  bool isNil() const { return kind() == Kind::Nil; }
+  bool isNull() const { return kind() == Kind::Null; }
+  bool isBool() const { return kind() == Kind::Bool; }
+  bool isNumber() const;  // bool, signed, unsigned or double: what NSNumber carries
+  bool isText() const { return kind() == Kind::Text; }
+  bool isBytes() const { return kind() == Kind::Bytes; }
+  bool isArray() const { return kind() == Kind::Array; }
+  bool isDictionary() const { return kind() == Kind::Dictionary; }
+  bool isObject() const { return kind() == Kind::Object; }
+
+  // Exact accessors: each throws TypeError unless the value is of that kind.
+  bool asBool() const;
+  std::int64_t asSigned() const;
+  std::uint64_t asUnsigned() const;
+  double asDouble() const;
+  const std::string& asText() const;
+  const Bytes& asBytes() const;
+  const Array& asArray() const;
+  const Dictionary& asDictionary() const;
+  const Id& asObject() const;
+
+  // NSNumber's conversions, for any number kind (TypeError otherwise).
+  bool boolValue() const;
+  std::int64_t longLongValue() const;
+  double doubleValue() const;
+
+  // The object as T, or nullptr when the value is no object or an object of another type.
+  template <class T>
+  std::shared_ptr<T> as() const {
+    if (auto* id = std::get_if<Id>(&v_)) return std::dynamic_pointer_cast<T>(*id);
+    return nullptr;
+  }
+
+  // Like `description` in the platform: a readable text, for logs and messages.
+  std::string describe() const;
+
+  friend bool operator==(const Value& a, const Value& b);
+
+ private:
+  std::variant<std::monostate, Null, bool, std::int64_t, std::uint64_t, double, std::string,
+               std::shared_ptr<const Bytes>, std::shared_ptr<const Array>,
+               std::shared_ptr<const Dictionary>, Id>
+      v_;
+};
+
+// A dictionary with text keys. It keeps the order in which keys were first set, so that
+// what the system writes is the same from one run to the next; equality ignores order,
+// as the platform's dictionaries do.
+class Dictionary {
+ public:
+  using Entry = std::pair<std::string, Value>;
+
+  Dictionary() = default;
+  Dictionary(std::initializer_list<Entry> entries);
+
+  // Sets the key's value, replacing an earlier one in its place.
+  void set(std::string key, Value value);
+  bool erase(std::string_view key);
+  // The entry for the key, or nullptr when the key is absent.
+  const Value* find(std::string_view key) const;
+  bool contains(std::string_view key) const { return find(key) != nullptr; }
+  // The key's value, or nil when the key is absent.
+  Value get(std::string_view key) const;
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+  friend bool operator==(const Dictionary& a, const Dictionary& b);
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+}  // namespace objc
