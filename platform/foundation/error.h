@@ -1,0 +1,44 @@
+#pragma once
+// NSError: a domain, a code and a user-info dictionary. Its localized description is the
+// one given in the user info, or else the platform's composed generic sentence.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/objc/object.h"
+#include "platform/objc/value.h"
+
+namespace foundation {
+
+inline constexpr const char* NSLocalizedDescriptionKey = "NSLocalizedDescription";
+
+class NSError : public objc::Object {
+ public:
+  NSError(std::string domain, std::int64_t code, objc::Dictionary userInfo = {});
+
+  // An error whose localized description is `description`.
+  static std::shared_ptr<NSError> make(std::string domain, std::int64_t code,
+                                       std::string description);
+  // An error without a description of its own.
+  static std::shared_ptr<NSError> make(std::string domain, std::int64_t code);
+
+  std::string_view className() const override { return "NSError"; }
+  std::string description() const override;
+
+  const std::string& domain() const { return domain_; }
+  std::int64_t code() const { return code_; }
+  const objc::Dictionary& userInfo() const { return userInfo_; }
+  // The user info's description, or "The operation couldn’t be completed. (<domain> error
+  // <code>.)" when it has none.
+  std::string localizedDescription() const;
+
+ private:
+  std::string domain_;
+  std::int64_t code_;
+  objc::Dictionary userInfo_;
+};
+
+using Error = std::shared_ptr<NSError>;
+
+}  // namespace foundation
