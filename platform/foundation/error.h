@@ -12,6 +12,14 @@
 namespace foundation {
 
 inline constexpr const char* NSLocalizedDescriptionKey = "NSLocalizedDescription";
+// Detail for developers (a parser's position, say); never shown to the user.
+inline constexpr const char* NSDebugDescriptionKey = "NSDebugDescription";
+inline constexpr const char* NSFilePathErrorKey = "NSFilePath";
+// The lower-level error (an NSError object) that caused this one.
+inline constexpr const char* NSUnderlyingErrorKey = "NSUnderlyingError";
+
+inline constexpr const char* NSCocoaErrorDomain = "NSCocoaErrorDomain";
+inline constexpr const char* NSPOSIXErrorDomain = "NSPOSIXErrorDomain";
 
 class NSError : public objc::Object {
  public:

@@ -54,8 +54,7 @@ void NSLog(std::string_view format, std::initializer_list<objc::Value> args) {
   auto now = std::chrono::system_clock::now();
   std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-      1000;
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm local{};
   localtime_r(&seconds, &local);
   char stamp[32];
@@ -66,7 +65,8 @@ void NSLog(std::string_view format, std::initializer_list<objc::Value> args) {
 
 LogCapture::LogCapture() {
   std::lock_guard lock(captureMutex());
-  if (capturedLines()) throw std::logic_error("only one LogCapture at a time");
+  if (capturedLines())
+    throw std::logic_error("only one LogCapture at a time");
   capturedLines() = new std::vector<std::string>();
 }
 
@@ -84,7 +84,8 @@ std::vector<std::string> LogCapture::lines() const {
 std::vector<std::string> LogCapture::linesStartingWith(std::string_view prefix) const {
   std::vector<std::string> matching;
   for (auto& line : lines()) {
-    if (line.starts_with(prefix)) matching.push_back(line);
+    if (line.starts_with(prefix))
+      matching.push_back(line);
   }
   return matching;
 }

@@ -18,8 +18,7 @@ void NotificationCenter::addObserver(const objc::Id& observer, std::string selec
                             std::move(selector), nullptr});
 }
 
-NotificationCenter::Token NotificationCenter::addObserver(std::string name,
-                                                          const objc::Id& sender,
+NotificationCenter::Token NotificationCenter::addObserver(std::string name, const objc::Id& sender,
                                                           Handler handler) {
   std::lock_guard lock(mutex_);
   Token token = nextToken_++;
@@ -30,9 +29,8 @@ NotificationCenter::Token NotificationCenter::addObserver(std::string name,
 
 void NotificationCenter::removeObserver(const objc::Id& observer) {
   std::lock_guard lock(mutex_);
-  std::erase_if(registrations_, [&](const Registration& r) {
-    return !r.handler && r.observer.lock() == observer;
-  });
+  std::erase_if(registrations_,
+                [&](const Registration& r) { return !r.handler && r.observer.lock() == observer; });
 }
 
 void NotificationCenter::removeObserver(Token token) {
@@ -49,8 +47,11 @@ void NotificationCenter::post(const std::string& name, const objc::Id& object,
     std::erase_if(registrations_,
                   [](const Registration& r) { return !r.handler && r.observer.expired(); });
     for (const auto& r : registrations_) {
-      if (r.name != name) continue;
-      if (!r.anySender && r.sender.lock() != object) continue;
+      if (r.name != name)
+        continue;
+      // An observer of one sender that is gone must not take posts without a sender.
+      if (!r.anySender && (r.sender.expired() || r.sender.lock() != object))
+        continue;
       matching.push_back(r);
     }
   }

@@ -6,8 +6,7 @@ namespace foundation {
 namespace {
 
 TEST(NSErrorTest, LocalizedDescriptionIsTheGivenOneOrTheGenericSentence) {
-  EXPECT_EQ(NSError::make("StoreError", 3, "Network down")->localizedDescription(),
-            "Network down");
+  EXPECT_EQ(NSError::make("StoreError", 3, "Network down")->localizedDescription(), "Network down");
   EXPECT_EQ(NSError::make("No 'appId' found or its empty", 1)->localizedDescription(),
             "The operation couldn\u2019t be completed. (No 'appId' found or its empty error 1.)");
   EXPECT_EQ(NSError::make("D", -7)->localizedDescription(),

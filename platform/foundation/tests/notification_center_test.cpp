@@ -59,6 +59,11 @@ TEST(NotificationCenterTest, MatchesNameAndSender) {
   center.post("other", a);
   EXPECT_EQ(fromA, 1);
   EXPECT_EQ(fromAny, 2);
+
+  a.reset();  // a sender that is gone matches nothing, not even a post without sender
+  center.post("n");
+  EXPECT_EQ(fromA, 1);
+  EXPECT_EQ(fromAny, 3);
 }
 
 TEST(NotificationCenterTest, SelectorObserversAreHeldWeaklyAndCanBeAddedTwice) {
