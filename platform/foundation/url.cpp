@@ -9,6 +9,13 @@ namespace foundation {
 
 namespace {
 
+// The process's current directory; "/" when it cannot be told (it was removed, say).
+std::string currentDirectory() {
+  std::error_code ec;
+  std::string directory = std::filesystem::current_path(ec).string();
+  return ec || !directory.starts_with('/') ? std::string("/") : directory;
+}
+
 bool isDirectoryOnDisk(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_directory(path, ec);
@@ -46,10 +53,8 @@ std::shared_ptr<NSURL> NSURL::URLWithStringRelativeToURL(std::string_view text,
 
 std::shared_ptr<NSURL> NSURL::fileURLWithPath(std::string_view path) {
   std::string fullPath = path.empty() ? std::string(".") : std::string(path);
-  if (!fullPath.starts_with('/')) {
-    std::error_code ec;
-    fullPath = (std::filesystem::current_path(ec) / fullPath).string();
-  }
+  if (!fullPath.starts_with('/'))
+    fullPath = currentDirectory() + "/" + fullPath;
   return fileURLWithPathIsDirectory(path, isDirectoryOnDisk(fullPath));
 }
 
@@ -64,8 +69,7 @@ std::shared_ptr<NSURL> NSURL::fileURLWithPathIsDirectory(std::string_view path, 
     parts.authority = "";
     return std::make_shared<NSURL>(std::move(parts), nullptr);
   }
-  std::error_code ec;
-  auto base = fileURLWithPathIsDirectory(std::filesystem::current_path(ec).string(), true);
+  auto base = fileURLWithPathIsDirectory(currentDirectory(), true);
   return std::make_shared<NSURL>(std::move(parts), std::move(base));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 
 #include "platform/foundation/security_scope.h"
@@ -121,6 +123,19 @@ TEST(NSURLTest, RelativeFilePathsAreTakenFromTheCurrentDirectory) {
   EXPECT_EQ(url->path(), (std::filesystem::current_path() / "docs/a b.txt").string());
   EXPECT_TRUE(url->isFileURL());
   EXPECT_EQ(url->lastPathComponent(), "a b.txt");
+}
+
+TEST(NSURLTest, RelativeFilePathsSurviveARemovedCurrentDirectory) {
+  auto previous = std::filesystem::current_path();
+  std::string gone = (std::filesystem::temp_directory_path() / "url-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(gone.data()), nullptr);
+  std::filesystem::current_path(gone);
+  std::filesystem::remove(gone);
+  auto url = NSURL::fileURLWithPath("a.txt");
+  std::filesystem::current_path(previous);
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->lastPathComponent(), "a.txt");
+  EXPECT_TRUE(url->path().starts_with("/"));
 }
 
 TEST(NSURLTest, AppendingAPathComponentEncodesItAndKeepsTheQuery) {
