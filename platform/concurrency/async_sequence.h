@@ -1,0 +1,160 @@
+#pragma once
+// AsyncSequence<T>: an awaitable iterator over elements that a producer hands in from any
+// thread, and SequenceWriter<T>, the producer's side. Elements arrive in the order they were
+// written; the buffer is unbounded, so writing never blocks and never drops.
+//
+// next() answers the next element, or nullopt ("no more elements") when the writer has
+// finished, every copy of the writer is gone, or the awaiting task has been cancelled. After
+// the first nullopt it keeps answering nullopt. A cancelled task gets no element that reaches
+// it after the cancellation.
+//
+//   while (auto update = co_await updates.next()) { ... }
+//
+// Threading: writers are copyable and safe from any thread. A sequence has one consumer (it
+// is move-only) that awaits next() from any executor and keeps the sequence alive across the
+// await.
+
+#include <asio/awaitable.hpp>
+#include <asio/error_code.hpp>
+#include <asio/experimental/concurrent_channel.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/use_awaitable.hpp>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/concurrency/shared_pool.h"
+#include "platform/concurrency/task.h"
+
+namespace concurrency {
+
+namespace detail {
+
+// The consumer owns the channel; writers only watch it, so a writer learns when the consumer
+// has gone. An empty optional is the end marker: closing the channel would drop elements
+// still buffered in it.
+template <class T>
+struct SequenceChannel {
+  SequenceChannel()
+      : channel(sharedPool().get_executor(), std::numeric_limits<std::size_t>::max()) {}
+
+  asio::experimental::concurrent_channel<void(asio::error_code, std::optional<T>)> channel;
+};
+
+template <class T>
+class SequenceFeed {
+ public:
+  explicit SequenceFeed(std::weak_ptr<SequenceChannel<T>> target) : target_(std::move(target)) {}
+  // The last writer gone ends the sequence, so the consumer never waits for nobody.
+  ~SequenceFeed() { finish(); }
+  SequenceFeed(const SequenceFeed&) = delete;
+  SequenceFeed& operator=(const SequenceFeed&) = delete;
+
+  bool yield(T element) {
+    std::lock_guard lock(mutex_);
+    if (finished_)
+      return false;
+    auto target = target_.lock();
+    return target &&
+           target->channel.try_send(asio::error_code{}, std::optional<T>(std::move(element)));
+  }
+
+  void finish() {
+    std::lock_guard lock(mutex_);
+    if (std::exchange(finished_, true))
+      return;
+    if (auto target = target_.lock())
+      target->channel.try_send(asio::error_code{}, std::optional<T>());
+  }
+
+  bool isActive() const {
+    std::lock_guard lock(mutex_);
+    return !finished_ && !target_.expired();
+  }
+
+ private:
+  const std::weak_ptr<SequenceChannel<T>> target_;
+  // Guards finished_, and keeps every element ahead of the end marker.
+  mutable std::mutex mutex_;
+  bool finished_ = false;
+};
+
+}  // namespace detail
+
+template <class T>
+class SequenceWriter {
+ public:
+  explicit SequenceWriter(std::shared_ptr<detail::SequenceFeed<T>> feed) : feed_(std::move(feed)) {}
+
+  // Hands one element to the consumer. False when the sequence has finished or its consumer
+  // is gone: the element went nowhere.
+  bool yield(T element) const { return feed_->yield(std::move(element)); }
+  // Ends the sequence after the elements already written. Idempotent.
+  void finish() const { feed_->finish(); }
+  // Whether elements written now can still reach a consumer.
+  bool isActive() const { return feed_->isActive(); }
+
+ private:
+  std::shared_ptr<detail::SequenceFeed<T>> feed_;
+};
+
+template <class T>
+class AsyncSequence {
+ public:
+  // A new sequence and the writer that feeds it.
+  static std::pair<AsyncSequence, SequenceWriter<T>> make() {
+    auto channel = std::make_shared<detail::SequenceChannel<T>>();
+    SequenceWriter<T> writer(std::make_shared<detail::SequenceFeed<T>>(channel));
+    return {AsyncSequence(std::move(channel)), std::move(writer)};
+  }
+
+  // A finite sequence of the given elements, already finished.
+  static AsyncSequence of(std::vector<T> elements) {
+    auto [sequence, writer] = make();
+    for (auto& element : elements)
+      writer.yield(std::move(element));
+    writer.finish();
+    return std::move(sequence);
+  }
+
+  AsyncSequence(AsyncSequence&&) noexcept = default;
+  AsyncSequence& operator=(AsyncSequence&&) noexcept = default;
+  AsyncSequence(const AsyncSequence&) = delete;
+  AsyncSequence& operator=(const AsyncSequence&) = delete;
+
+  asio::awaitable<std::optional<T>> next();
+
+ private:
+  explicit AsyncSequence(std::shared_ptr<detail::SequenceChannel<T>> channel)
+      : channel_(std::move(channel)) {}
+
+  std::shared_ptr<detail::SequenceChannel<T>> channel_;
+  bool ended_ = false;
+};
+
+template <class T>
+asio::awaitable<std::optional<T>> AsyncSequence<T>::next() {
+  if (ended_ || !channel_)
+    co_return std::nullopt;
+  bool cancelledBefore = co_await isCurrentTaskCancelled();
+  if (cancelledBefore) {
+    ended_ = true;
+    co_return std::nullopt;
+  }
+  // A cancellation that reaches the task while it waits cancels the receive.
+  auto channel = channel_;
+  asio::error_code error;
+  std::optional<T> element =
+      co_await channel->channel.async_receive(asio::redirect_error(asio::use_awaitable, error));
+  bool cancelledAfter = co_await isCurrentTaskCancelled();
+  if (error || !element || cancelledAfter) {
+    ended_ = true;
+    co_return std::nullopt;
+  }
+  co_return element;
+}
+
+}  // namespace concurrency

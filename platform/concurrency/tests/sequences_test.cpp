@@ -1,0 +1,125 @@
+// Async sequences and broadcast sources.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/concurrency/async_sequence.h"
+#include "platform/concurrency/broadcast.h"
+#include "platform/concurrency/testing/run_awaitable.h"
+
+namespace concurrency {
+namespace {
+
+using testing_support::runAwaitable;
+using SequenceTest = testing_support::AsyncTest;
+
+// Reads to the end, then asks once more: an ended sequence stays ended.
+asio::awaitable<std::vector<int>> readAll(AsyncSequence<int> sequence) {
+  std::vector<int> elements;
+  while (auto element = co_await sequence.next())
+    elements.push_back(*element);
+  std::optional<int> afterEnd = co_await sequence.next();
+  if (afterEnd)
+    throw std::logic_error("element after the end");
+  co_return elements;
+}
+
+std::vector<int> upTo(int count) {
+  std::vector<int> values;
+  for (int i = 0; i < count; ++i)
+    values.push_back(i);
+  return values;
+}
+
+TEST_F(SequenceTest, KeepsTheOrderOfOneProducerOnAnotherThread) {
+  auto [sequence, writer] = AsyncSequence<int>::make();
+  std::thread producer([writer = writer] {
+    for (int value : upTo(2000))
+      EXPECT_TRUE(writer.yield(value));
+    writer.finish();
+  });
+  EXPECT_EQ(runAwaitable(readAll(std::move(sequence))), upTo(2000));
+  producer.join();
+}
+
+TEST_F(SequenceTest, ElementsWrittenBeforeTheEndAreAllRead) {
+  // A finished snapshot; a sequence whose last writer is gone; an empty snapshot.
+  EXPECT_EQ(runAwaitable(readAll(AsyncSequence<int>::of({3, 1, 2}))), (std::vector<int>{3, 1, 2}));
+  auto [sequence, writer] = AsyncSequence<int>::make();
+  {
+    auto lastWriter = std::move(writer);
+    lastWriter.yield(4);
+    lastWriter.yield(5);
+  }
+  EXPECT_EQ(runAwaitable(readAll(std::move(sequence))), (std::vector<int>{4, 5}));
+  EXPECT_TRUE(runAwaitable(readAll(AsyncSequence<int>::of({}))).empty());
+}
+
+TEST_F(SequenceTest, WritingFailsOnceTheSequenceHasFinishedOrItsConsumerIsGone) {
+  auto [finished, finishedWriter] = AsyncSequence<std::string>::make();
+  finishedWriter.finish();
+  finishedWriter.finish();
+  EXPECT_FALSE(finishedWriter.yield("late"));
+  EXPECT_FALSE(finishedWriter.isActive());
+
+  std::optional<AsyncSequence<std::string>> consumer;
+  auto [sequence, writer] = AsyncSequence<std::string>::make();
+  consumer.emplace(std::move(sequence));
+  EXPECT_TRUE(writer.isActive());
+  EXPECT_TRUE(writer.yield("kept"));
+  consumer.reset();
+  EXPECT_FALSE(writer.isActive());
+  EXPECT_FALSE(writer.yield("nobody listens"));
+}
+
+TEST_F(SequenceTest, ASubscriberSeesOnlyElementsSentAfterItSubscribed) {
+  Broadcast<int> source;
+  EXPECT_EQ(source.send(1), 0u);
+  AsyncSequence<int> early = source.subscribe();
+  EXPECT_EQ(source.send(2), 1u);
+  std::optional<AsyncSequence<int>> dropped = source.subscribe();
+  AsyncSequence<int> late = source.subscribe();
+  EXPECT_EQ(source.subscriberCount(), 3u);
+  dropped.reset();
+  EXPECT_EQ(source.subscriberCount(), 2u);
+  EXPECT_EQ(source.send(3), 2u);
+  source.finish();
+  EXPECT_EQ(runAwaitable(readAll(std::move(early))), (std::vector<int>{2, 3}));
+  EXPECT_EQ(runAwaitable(readAll(std::move(late))), (std::vector<int>{3}));
+  EXPECT_TRUE(runAwaitable(readAll(source.subscribe())).empty());
+}
+
+TEST_F(SequenceTest, ConcurrentSendsReachEverySubscriberInTheSameOrder) {
+  std::optional<Broadcast<int>> source(std::in_place);
+  AsyncSequence<int> first = source->subscribe();
+  AsyncSequence<int> second = source->subscribe();
+  std::vector<std::thread> senders;
+  for (int sender = 0; sender < 3; ++sender) {
+    senders.emplace_back([&, sender] {
+      for (int i = 0; i < 300; ++i)
+        source->send(sender * 1000 + i);
+    });
+  }
+  for (auto& thread : senders)
+    thread.join();
+  source.reset();  // the source gone ends its subscriptions
+  std::vector<int> firstSaw = runAwaitable(readAll(std::move(first)));
+  EXPECT_EQ(firstSaw.size(), 900u);
+  EXPECT_EQ(runAwaitable(readAll(std::move(second))), firstSaw);
+  // Each sender's own elements stay in its order.
+  for (int sender = 0; sender < 3; ++sender) {
+    std::vector<int> own;
+    for (int value : firstSaw) {
+      if (value / 1000 == sender)
+        own.push_back(value % 1000);
+    }
+    EXPECT_EQ(own, upTo(300));
+  }
+}
+
+}  // namespace
+}  // namespace concurrency
