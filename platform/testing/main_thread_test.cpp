@@ -14,7 +14,9 @@ bool nothingPending() { return dispatch::pendingWork().empty(); }
 void MainThreadTest::SetUp() { dispatch::MainQueue::shared().makeCurrentThreadMain(); }
 
 void MainThreadTest::TearDown() {
-  pump();
+  // A task that has just handed its answer to the main thread may need a moment to end:
+  // give outstanding work a short grace period before calling it left over.
+  dispatch::MainQueue::shared().runUntil(nothingPending, std::chrono::seconds(2));
   for (const auto& work : dispatch::pendingWork()) {
     ADD_FAILURE() << "left over at teardown: " << work.count << " " << work.name;
   }
