@@ -1,0 +1,56 @@
+#include "platform/host/module_configuration.h"
+
+#include "host/host_error.h"
+#include "platform/host/json_file.h"
+
+namespace host {
+
+namespace {
+constexpr std::string_view kWhat = "module configuration";
+
+std::string requireClassName(const detail::Json& value, const std::string& where) {
+  if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
+    throw HostError(std::string(kWhat) + ": " + where + " must be a class name");
+  }
+  return value.get<std::string>();
+}
+}  // namespace
+
+ModuleConfiguration ModuleConfiguration::parse(std::string_view json) {
+  detail::Json root = detail::parseObject(json, kWhat);
+  detail::rejectUnknownKeys(root, {"modules", "hooks"}, kWhat);
+  ModuleConfiguration configuration;
+  if (root.contains("modules")) {
+    const auto& modules = root["modules"];
+    if (!modules.is_object())
+      throw HostError(std::string(kWhat) + ": \"modules\" must be an object");
+    for (const auto& [name, className] : modules.items()) {
+      if (name.empty())
+        throw HostError(std::string(kWhat) + ": a module has an empty name");
+      configuration.modules.emplace_back(name,
+                                         requireClassName(className, "module \"" + name + "\""));
+    }
+  }
+  if (root.contains("hooks")) {
+    const auto& hooks = root["hooks"];
+    if (!hooks.is_array())
+      throw HostError(std::string(kWhat) + ": \"hooks\" must be a list");
+    for (std::size_t i = 0; i < hooks.size(); ++i) {
+      configuration.hooks.push_back(requireClassName(hooks[i], "hook " + std::to_string(i + 1)));
+    }
+  }
+  return configuration;
+}
+
+std::optional<ModuleConfiguration> ModuleConfiguration::load(const std::filesystem::path& file) {
+  auto text = detail::readTextFile(file);
+  if (!text)
+    return std::nullopt;
+  try {
+    return parse(*text);
+  } catch (const HostError& e) {
+    throw HostError(file.string() + ": " + e.what());
+  }
+}
+
+}  // namespace host

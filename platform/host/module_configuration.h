@@ -1,0 +1,33 @@
+#pragma once
+// The host's module configuration, read from the app bundle's modules.json:
+//
+//   {
+//     "modules": { "<script module name>": "<entry class or module class>", ... },
+//     "hooks": [ "<hook class>", ... ]
+//   }
+//
+// Both entries are optional. A module maps to a typed-script module's entry class (the
+// script's calls arrive as its class methods) or to a class derived from ScriptModuleBase (the
+// host makes an instance and calls its exported methods). Hook classes receive the
+// application events. Order is kept as written. A value, not shared state.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+struct ModuleConfiguration {
+  std::vector<std::pair<std::string, std::string>> modules;  // name → class, as written
+  std::vector<std::string> hooks;
+
+  // Throws HostError for text that is not such a configuration, naming what is wrong.
+  static ModuleConfiguration parse(std::string_view json);
+  // None when the file does not exist; throws HostError when it is unreadable or malformed.
+  static std::optional<ModuleConfiguration> load(const std::filesystem::path& file);
+};
+
+}  // namespace host

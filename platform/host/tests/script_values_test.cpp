@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "host/host_platform.h"
+#include "host/script_console.h"
+#include "host/script_error.h"
+#include "host/script_json_object.h"
+#include "platform/host/control.h"
+#include "platform/host/tests/test_classes.h"
+#include "platform/objc/runtime.h"
+
+namespace host {
+namespace {
+
+TEST(ScriptJSONObjectTest, AbsentKeyNilAndNullGiveNoValue) {
+  auto record = std::make_shared<testing::TestResult>();
+  auto json = ScriptJSONObject::make({{"uid", "u-1"},
+                                      {"displayName", objc::Value()},
+                                      {"email", objc::Null{}},
+                                      {"code", 0},
+                                      {"user", record}});
+  EXPECT_EQ(json->get("uid"), objc::Value("u-1"));
+  EXPECT_EQ(json->get("code"), objc::Value(0));
+  EXPECT_EQ(json->get("user")->as<testing::TestResult>(), record);
+  EXPECT_EQ(json->get("missing"), std::nullopt);
+  EXPECT_EQ(json->get("displayName"), std::nullopt);
+  EXPECT_EQ(json->get("email"), std::nullopt);
+  EXPECT_EQ(json->get("UID"), std::nullopt);
+  EXPECT_FALSE(json->sourcePosition().has_value());
+  EXPECT_TRUE(HostPlatform::isInstance(objc::Value(json), "ScriptJSONObject"));
+}
+
+TEST(ScriptConsoleTest, WritesOneReadableLinePerCall) {
+  ConsoleCapture console;
+  auto error = foundation::NSError::make("FIRAuthErrorDomain", 17011, "No user record.");
+  ScriptConsole::log({"Error signing out:", ScriptError::make(error)});
+  ScriptConsole::log({"signIn", objc::Null{}});
+  ScriptConsole::log({objc::Array{1, "a"}, objc::Dictionary{{"code", -1}}, 2.5, true});
+  ScriptConsole::log({});
+  EXPECT_EQ(console.lines(),
+            (std::vector<std::string>{
+                "Error signing out: Error Domain=FIRAuthErrorDomain Code=17011 \"No user record.\"",
+                "signIn <null>",
+                "(1, a) {code = -1} 2.5 1",
+                "",
+            }));
+}
+
+TEST(ScriptErrorTest, IsAScriptErrorProtocolObjectWrappingItsError) {
+  auto error = foundation::NSError::make("D", 2);
+  auto wrapped = ScriptError::make(error);
+  EXPECT_EQ(wrapped->error(), error);
+  EXPECT_TRUE(objc::Runtime::shared().conformsToProtocol("ScriptError", ScriptErrorProtocol));
+}
+
+TEST(HostPlatformTest, IsInstanceFollowsTheClassChain) {
+  auto callback = RecordingScriptCallback::make();
+  auto bridge = RecordingBridgeCallback::make();
+  EXPECT_TRUE(HostPlatform::isInstance(objc::Value(callback), "ScriptCallback"));
+  EXPECT_TRUE(HostPlatform::isInstance(objc::Value(callback), "NSObject"));
+  EXPECT_TRUE(HostPlatform::isInstance(objc::Value(bridge), "NSBlock"));
+  EXPECT_FALSE(HostPlatform::isInstance(objc::Value(callback), "BridgeCallback"));
+  EXPECT_FALSE(HostPlatform::isInstance(objc::Value("ScriptCallback"), "ScriptCallback"));
+  EXPECT_FALSE(HostPlatform::isInstance(objc::Value(), "NSObject"));
+  // A class that never registered is still the class of its own instances.
+  EXPECT_TRUE(
+      HostPlatform::isInstance(objc::Value(std::make_shared<testing::TestResult>()), "TestResult"));
+}
+
+TEST(HostPlatformTest, ResolveIterableGivesEachElementOnceInOrder) {
+  EXPECT_EQ(HostPlatform::resolveIterable(objc::Array{"a", 1, "a"}),
+            (std::vector<objc::Value>{"a", 1, "a"}));
+  EXPECT_TRUE(HostPlatform::resolveIterable(objc::Value()).empty());
+  EXPECT_TRUE(HostPlatform::resolveIterable(objc::Null{}).empty());
+  EXPECT_THROW(HostPlatform::resolveIterable(objc::Value("abc")), objc::TypeError);
+}
+
+TEST(HostPlatformTest, FilterKeepsPassingElementsInOrderWithRepeats) {
+  objc::Array ids{"a", "b", "a", "c"};
+  auto notB = [](const objc::Value& v) { return v.asText() != "b"; };
+  EXPECT_EQ(filterArray(ids, notB), (objc::Array{"a", "a", "c"}));
+  EXPECT_TRUE(filterArray({}, notB).empty());
+}
+
+TEST(HostPlatformTest, ActiveViewControllerIsWhatTheControlFaceSet) {
+  PlatformControl::reset();
+  EXPECT_EQ(HostPlatform::activeViewController(), nullptr);
+  // UIKit is not linked here: an owner stands in for the controller, compared by address only.
+  auto owner = std::make_shared<int>(0);
+  std::shared_ptr<uikit::UIViewController> controller(
+      owner, reinterpret_cast<uikit::UIViewController*>(owner.get()));
+  PlatformControl::setActiveViewController(controller);
+  EXPECT_EQ(HostPlatform::activeViewController(), controller);
+  PlatformControl::reset();
+  EXPECT_EQ(HostPlatform::activeViewController(), nullptr);
+}
+
+}  // namespace
+}  // namespace host
