@@ -1,0 +1,16 @@
+#pragma once
+// UIApplicationMain: the application loop. It makes the calling thread the main thread,
+// creates the delegate through the object runtime by class name, sends it
+// application:didFinishLaunchingWithOptions: with the launch options the operating system
+// set (nil when none), runs the main queue until the application is asked to terminate,
+// then sends applicationWillTerminate: and returns 0.
+
+namespace uikit {
+
+// `principalClassName` is none or "UIApplication"; `delegateClassName` names a class the
+// runtime can create, or none for no delegate. Anything else throws std::invalid_argument
+// before the loop starts.
+int UIApplicationMain(int argc, char* argv[], const char* principalClassName,
+                      const char* delegateClassName);
+
+}  // namespace uikit

@@ -1,0 +1,74 @@
+#include "platform/uikit/operating_system.h"
+
+#include "platform/uikit/device.h"
+#include "platform/uikit/main_thread.h"
+#include "platform/uikit/scene.h"
+#include "platform/uikit/screen.h"
+#include "platform/uikit/view.h"
+#include "platform/uikit/view_controller.h"
+
+namespace uikit {
+
+void OperatingSystem::setSystemVersion(std::string version) {
+  UIDevice::currentDevice()->setSystemVersion(std::move(version));
+}
+
+void OperatingSystem::setUserInterfaceIdiom(UIUserInterfaceIdiom idiom) {
+  UIDevice::currentDevice()->setUserInterfaceIdiom(idiom);
+}
+
+void OperatingSystem::setRespondsToUserInterfaceIdiom(bool responds) {
+  UIDevice::currentDevice()->setRespondsToUserInterfaceIdiom(responds);
+}
+
+void OperatingSystem::setScreenBounds(CGRect bounds) {
+  UIScreen::mainScreen()->setBounds(bounds);
+}
+
+void OperatingSystem::setOffersStatusBarAppearanceUpdate(bool offers) {
+  UIViewController::setOffersStatusBarAppearanceUpdate(offers);
+}
+
+void OperatingSystem::setConnectedScenes(std::vector<std::shared_ptr<UIScene>> scenes) {
+  UIApplication::sharedApplication()->setConnectedScenes(std::move(scenes));
+}
+
+void OperatingSystem::setActivationState(const std::shared_ptr<UIScene>& scene,
+                                         UISceneActivationState state) {
+  scene->activationState_ = state;
+}
+
+void OperatingSystem::setLaunchOptions(std::optional<objc::Dictionary> options) {
+  UIApplication::sharedApplication()->setLaunchOptions(std::move(options));
+}
+
+std::vector<StatusBarHiddenChange> OperatingSystem::statusBarHiddenChanges() {
+  UIKIT_ASSERT_MAIN_THREAD();
+  return UIApplication::sharedApplication()->hiddenChanges_;
+}
+
+std::vector<StatusBarStyleChange> OperatingSystem::statusBarStyleChanges() {
+  UIKIT_ASSERT_MAIN_THREAD();
+  return UIApplication::sharedApplication()->styleChanges_;
+}
+
+bool OperatingSystem::isHomeIndicatorAutoHidden() {
+  UIKIT_ASSERT_MAIN_THREAD();
+  return UIApplication::sharedApplication()->homeIndicatorAutoHidden_;
+}
+
+std::vector<double> OperatingSystem::animationDurations() {
+  UIKIT_ASSERT_MAIN_THREAD();
+  return UIView::animationDurations();
+}
+
+void OperatingSystem::reset() {
+  UIKIT_ASSERT_MAIN_THREAD();
+  UIApplication::sharedApplication()->reset();
+  UIDevice::currentDevice()->reset();
+  UIScreen::mainScreen()->setBounds(UIScreen::kPhoneBounds);
+  UIViewController::setOffersStatusBarAppearanceUpdate(true);
+  UIView::animationDurations().clear();
+}
+
+}  // namespace uikit

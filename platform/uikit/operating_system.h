@@ -1,0 +1,101 @@
+#pragma once
+// The control face of the UIKit stand-in: tests and the simulator play the operating system
+// and the user with it. It sets the device, the screen, the connected scenes and the launch
+// options, raises the application's events and shows what the application did with the
+// status bar, the home indicator and animations.
+//
+// Setters marked "any thread" are thread-safe. Each event may be raised from any thread; it
+// is queued on the main queue and reaches the application delegate on the main thread on a
+// later turn of the main loop, as the selectors the delegate answers (a delegate that does
+// not answer one misses that event). Events raised after termination are dropped.
+// Observations and reset() belong to the main thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/objc/value.h"
+#include "platform/uikit/application.h"
+#include "platform/uikit/constants.h"
+#include "platform/uikit/geometry.h"
+#include "platform/uikit/handler_record.h"
+#include "platform/uikit/shortcut_item.h"
+#include "platform/uikit/user_activity.h"
+
+namespace uikit {
+
+class UIScene;
+
+// Whether the operating system passes a handler block along with an event.
+enum class HandlerBlock { Supplied, Absent };
+
+class OperatingSystem {
+ public:
+  // The device and the screen (any thread). The version must be "17", "17.0" or "26.4.1"
+  // and the like: anything else throws std::invalid_argument and changes nothing.
+  static void setSystemVersion(std::string version);
+  static void setUserInterfaceIdiom(UIUserInterfaceIdiom idiom);
+  // Off: the system cannot be asked for the idiom at all.
+  static void setRespondsToUserInterfaceIdiom(bool responds);
+  static void setScreenBounds(CGRect bounds);
+  // Process-wide: whether view controllers offer setNeedsStatusBarAppearanceUpdate.
+  static void setOffersStatusBarAppearanceUpdate(bool offers);
+
+  // Scenes, in the set's iteration order (any thread).
+  static void setConnectedScenes(std::vector<std::shared_ptr<UIScene>> scenes);
+  static void setActivationState(const std::shared_ptr<UIScene>& scene,
+                                 UISceneActivationState state);
+
+  // The options UIApplicationMain passes to the delegate's launch (any thread); none
+  // passes nil.
+  static void setLaunchOptions(std::optional<objc::Dictionary> options);
+
+  // Application events. `answered` receives the delegate's answer on the main thread
+  // (false when the delegate does not answer the selector).
+  using Answer = std::function<void(bool)>;
+  static void becomeActive();  // then posts UIApplicationDidBecomeActiveNotification
+  static void resignActive();
+  static void enterBackground();
+  static void enterForeground();
+  static void openURL(objc::Id url, objc::Dictionary options = {}, Answer answered = {});
+  // The record of the handler block passed along, or none when it is Absent.
+  static std::shared_ptr<HandlerRecord> continueUserActivity(
+      std::shared_ptr<NSUserActivity> activity, HandlerBlock handler = HandlerBlock::Supplied,
+      Answer answered = {});
+  static std::shared_ptr<HandlerRecord> performShortcutItem(
+      std::shared_ptr<UIApplicationShortcutItem> item,
+      HandlerBlock handler = HandlerBlock::Supplied);
+  // The delegate's applicationDidReceiveMemoryWarning:, then didReceiveMemoryWarning of the
+  // key window's root controller and, for a navigation controller, of its stack.
+  static void receiveMemoryWarning();
+  // The device turns to an interface orientation (1...4; anything else throws
+  // std::invalid_argument). The interface follows when the key window's root controller
+  // autorotates and supports the orientation (and the delegate's
+  // application:supportedInterfaceOrientationsForWindow:, when it answers, allows it): the
+  // status-bar orientation changes, then the root's top controller hears
+  // willAnimateRotationToInterfaceOrientation:duration:.
+  static void rotate(UIInterfaceOrientation orientation);
+  static constexpr double kRotationDuration = 0.3;
+  // Ends the application: UIApplicationMain's loop stops and the delegate hears
+  // applicationWillTerminate:. Without a running UIApplicationMain the delegate hears it at
+  // once, on the main thread.
+  static void terminate();
+
+  // What the application did (main thread).
+  static std::vector<StatusBarHiddenChange> statusBarHiddenChanges();
+  static std::vector<StatusBarStyleChange> statusBarStyleChanges();
+  static bool isHomeIndicatorAutoHidden();
+  static std::vector<double> animationDurations();
+
+  // A freshly booted device and application (main thread, between tests): no delegate,
+  // windows, scenes or launch options; system 17.0 on a phone of 390x844 points.
+  static void reset();
+
+ private:
+  // Queues `event` for the main thread, unless the application has terminated by then.
+  static void deliver(std::function<void(UIApplication& application)> event);
+};
+
+}  // namespace uikit
