@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "host/host_error.h"
@@ -38,7 +40,12 @@ int readStyle(const detail::Json& settings) {
   if (!settings.contains("defaultStatusBarStyle"))
     return 0;
   const auto& value = settings.at("defaultStatusBarStyle");
-  if (!value.is_number_integer())
+  bool fits = value.is_number_unsigned()
+                  ? value.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                  : value.is_number_integer() &&
+                        value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                        value.get<std::int64_t>() <= std::numeric_limits<int>::max();
+  if (!fits)
     fail("\"defaultStatusBarStyle\" must be a whole number");
   return value.get<int>();
 }
@@ -55,7 +62,8 @@ std::uint64_t readOrientationMask(const detail::Json& settings) {
       return name.is_string() && name.get_ref<const std::string&>() == o.first;
     });
     if (known == kOrientations.end())
-      fail("unknown orientation " + name.dump());
+      fail("unknown orientation " +
+           name.dump(-1, ' ', false, detail::Json::error_handler_t::replace));
     mask |= std::uint64_t{1} << known->second;
   }
   return mask;

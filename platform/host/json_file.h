@@ -3,6 +3,7 @@
 // those files shares. Errors are HostError sentences that name the file and the entry.
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "host/app_hook_protocol.h"
 #include "host/globals.h"
@@ -72,6 +73,11 @@ const ModuleConfiguration& ModuleHost::configuration() const {
 }
 
 std::vector<std::string> ModuleHost::load() {
+  {
+    std::lock_guard lock(mutex_);
+    if (std::exchange(loaded_, true))
+      return {};
+  }
   auto& runtime = objc::Runtime::shared();
   std::vector<std::string> problems;
   for (const auto& [name, className] : configuration_.modules) {

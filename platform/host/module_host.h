@@ -44,7 +44,8 @@ class ModuleHost {
   explicit ModuleHost(ModuleConfiguration configuration);
 
   // Checks every configured class and creates the hook instances (see above). Returns the
-  // problems found, one sentence each; a class with a problem is left out.
+  // problems found, one sentence each; a class with a problem is left out. Only the first
+  // call loads; later ones do nothing and find nothing.
   std::vector<std::string> load();
 
   const ModuleConfiguration& configuration() const;
@@ -78,7 +79,8 @@ class ModuleHost {
                                                 std::vector<objc::Value> args);
 
   const ModuleConfiguration configuration_;
-  mutable std::mutex mutex_;  // guards hooks_ and instances_
+  mutable std::mutex mutex_;  // guards loaded_, hooks_ and instances_
+  bool loaded_ = false;
   std::vector<objc::Id> hooks_;
   std::map<std::string, objc::Id, std::less<>> instances_;
 };

@@ -5,8 +5,10 @@
 #include <fstream>
 
 #include "host/engine.h"
+#include "host/host_error.h"
 #include "host/shell_services.h"
 #include "platform/foundation/log.h"
+#include "platform/host/app_manifest.h"
 #include "platform/host/control.h"
 #include "platform/host/tests/test_classes.h"
 #include "platform/testing/main_thread_test.h"
@@ -191,6 +193,28 @@ TEST_F(EngineTest, DelegateRequestsReachOnlyImplementedOperations) {
   delegate.reset();  // the engine does not keep its delegate alive
   EXPECT_EQ(EngineControl::delegate(), nullptr);
   EXPECT_EQ(EngineControl::askStatusBarStyle(), std::nullopt);
+}
+
+TEST(AppManifestTest, MalformedEntriesAreNamed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"settings": {"orientations": ["sideways"]}})", "unknown orientation \"sideways\""},
+      {R"({"settings": {"orientations": "portrait"}})", "\"orientations\" must be a list"},
+      {R"({"settings": {"defaultStatusBarStyle": 1.5}})", "must be a whole number"},
+      {R"({"settings": {"defaultStatusBarStyle": 99999999999}})", "must be a whole number"},
+      {R"({"settings": {"fullScreen": true}})", "unknown entry \"fullScreen\""},
+      {R"({"apps": [{"id": "x"}]})", "each app must be an object with an \"appId\" text"},
+      {R"({"apps": {"appId": "x"}})", "\"apps\" must be a list"},
+      {"[1]", "app manifest must be a JSON object"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    try {
+      AppManifest::parse(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const HostError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(HostSettingsTest, AllowsExactlyTheMaskedOrientations) {

@@ -73,6 +73,7 @@ TEST_F(ModuleHostTest, CreatesEachHookOnceAndSendsItsStartupCalls) {
   hostArgc = 0;
   hostArgv = nullptr;
 
+  EXPECT_TRUE(modules.load().empty());  // a second load makes nothing new
   ASSERT_EQ(modules.hooks().size(), 2u);
   auto hook = hookOf(modules.hooks(), "StartupHook");
   ASSERT_NE(hook, nullptr);
