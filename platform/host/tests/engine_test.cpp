@@ -12,6 +12,7 @@
 #include "platform/host/control.h"
 #include "platform/host/tests/test_classes.h"
 #include "platform/testing/main_thread_test.h"
+#include "platform/uikit/view_controller.h"
 
 namespace host {
 namespace {
@@ -55,8 +56,9 @@ TEST_F(EngineTest, RecordsWhatItIsAskedInOrder) {
   EXPECT_TRUE(HostEngine::initializeEngine(objc::Dictionary{{"url", "app://x"}}, 0, delegate));
   auto engine = HostEngine::sharedEngine();
   HostEngine::sendSystemEvent(16);
-  engine->attachContainerView(nullptr);
-  engine->attachPresentingController(nullptr);
+  auto controller = std::make_shared<uikit::UIViewController>();
+  engine->attachContainerView(controller->view());
+  engine->attachPresentingController(controller);
   engine->showLoadingScreen();
   engine->startEngine();
   engine->sendSystemEventOnInstance(11, 3);
@@ -81,6 +83,10 @@ TEST_F(EngineTest, RecordsWhatItIsAskedInOrder) {
   EXPECT_EQ(events[1].code, 11);
   EXPECT_EQ(events[1].object, objc::Value(3));
   EXPECT_FALSE(events[1].classLevel);
+  EXPECT_EQ(calls[2].view, controller->view());
+  EXPECT_EQ(calls[3].controller, controller);
+  EXPECT_EQ(EngineControl::containerView(), controller->view());
+  EXPECT_EQ(EngineControl::presentingController(), controller);
   EXPECT_EQ(HostEngine::sharedEngine(), engine);
 }
 

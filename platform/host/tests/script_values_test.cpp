@@ -7,6 +7,8 @@
 #include "platform/host/control.h"
 #include "platform/host/tests/test_classes.h"
 #include "platform/objc/runtime.h"
+#include "platform/uikit/text_field.h"
+#include "platform/uikit/view_controller.h"
 
 namespace host {
 namespace {
@@ -84,14 +86,25 @@ TEST(HostPlatformTest, FilterKeepsPassingElementsInOrderWithRepeats) {
 TEST(HostPlatformTest, ActiveViewControllerIsWhatTheControlFaceSet) {
   PlatformControl::reset();
   EXPECT_EQ(HostPlatform::activeViewController(), nullptr);
-  // UIKit is not linked here: an owner stands in for the controller, compared by address only.
-  auto owner = std::make_shared<int>(0);
-  std::shared_ptr<uikit::UIViewController> controller(
-      owner, reinterpret_cast<uikit::UIViewController*>(owner.get()));
+  auto controller = std::make_shared<uikit::UIViewController>();
   PlatformControl::setActiveViewController(controller);
   EXPECT_EQ(HostPlatform::activeViewController(), controller);
   PlatformControl::reset();
   EXPECT_EQ(HostPlatform::activeViewController(), nullptr);
+}
+
+TEST(HostPlatformTest, SubviewsWalkAsAListWithTextFieldsRecognised) {
+  auto container = std::make_shared<uikit::UIView>();
+  auto field = std::make_shared<uikit::UITextField>();
+  auto label = std::make_shared<uikit::UIView>();
+  container->addSubview(label);
+  container->addSubview(field);
+  objc::Array subviews(container->subviews().begin(), container->subviews().end());
+  std::vector<bool> fields;
+  for (const auto& view : HostPlatform::resolveIterable(subviews)) {
+    fields.push_back(HostPlatform::isInstance(view, "UITextField"));
+  }
+  EXPECT_EQ(fields, (std::vector<bool>{false, true}));
 }
 
 }  // namespace
