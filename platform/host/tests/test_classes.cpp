@@ -30,19 +30,19 @@ void registerHookClass(const std::string& name, const std::vector<std::string>& 
   auto& runtime = objc::Runtime::shared();
   if (runtime.hasClass(name))
     return;
-  objc::ClassSpec spec{.name = name,
-                       .factory = [name] { return std::make_shared<RecordingHook>(name); },
-                       .protocols = {"AppHookProtocol"}};
+  objc::ClassSpec hookClass{.name = name,
+                            .factory = [name] { return std::make_shared<RecordingHook>(name); },
+                            .protocols = {"AppHookProtocol"}};
   for (const auto& selector : selectors) {
-    spec.instanceMethods[selector] = [selector, answer, throws](const objc::Id& self,
-                                                                objc::Args args) {
+    hookClass.instanceMethods[selector] = [selector, answer, throws](const objc::Id& self,
+                                                                     objc::Args args) {
       std::static_pointer_cast<RecordingHook>(self)->receive(selector, args);
       if (throws)
         throw std::runtime_error("hook broke");
       return answer;
     };
   }
-  runtime.registerClass(std::move(spec));
+  runtime.registerClass(std::move(hookClass));
 }
 
 std::shared_ptr<RecordingHook> hookOf(const std::vector<objc::Id>& hooks, std::string_view name) {

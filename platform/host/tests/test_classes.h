@@ -35,7 +35,7 @@ class RecordingHook : public objc::Object {
 };
 
 // Registers (once per process) a hook class whose instances answer `selectors` by recording
-// the call and answering `answer`. A selector named "throw" among them makes every call throw.
+// the call and answering `answer`, or throwing after recording when `throws` is set.
 void registerHookClass(const std::string& name, const std::vector<std::string>& selectors,
                        objc::Value answer = true, bool throws = false);
 
