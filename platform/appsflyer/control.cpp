@@ -1,0 +1,159 @@
+#include "platform/appsflyer/control.h"
+
+#include "platform/appsflyer/client_state.h"
+#include "platform/appsflyer/client_thread.h"
+
+namespace appsflyer {
+
+using detail::ClientState;
+using detail::withState;
+
+namespace {
+
+// The listener of one role, when the client has started and the listener is still there.
+std::shared_ptr<AppsFlyerLibDelegate> conversionListener() {
+  return withState(
+      [](const ClientState& state) { return state.started ? state.delegate.lock() : nullptr; });
+}
+
+std::shared_ptr<AppsFlyerDeepLinkDelegate> deepLinkListener() {
+  return withState([](const ClientState& state) {
+    return state.started ? state.deepLinkDelegate.lock() : nullptr;
+  });
+}
+
+}  // namespace
+
+std::vector<ClientCall> AppsFlyerControl::calls() {
+  return withState([](const ClientState& state) { return state.calls; });
+}
+
+std::vector<ClientCall> AppsFlyerControl::callsNamed(std::string_view name) {
+  std::vector<ClientCall> named;
+  for (auto& call : calls()) {
+    if (call.name == name)
+      named.push_back(std::move(call));
+  }
+  return named;
+}
+
+void AppsFlyerControl::setOffersStoreRules(bool offers) {
+  withState([&](ClientState& state) { state.offersStoreRules = offers; });
+}
+
+void AppsFlyerControl::setSDKVersion(std::string version) {
+  withState([&](ClientState& state) { state.sdkVersion = std::move(version); });
+}
+
+void AppsFlyerControl::setAppsFlyerUID(std::string uid) {
+  withState([&](ClientState& state) { state.appsFlyerUID = std::move(uid); });
+}
+
+std::vector<EventLogRequest> AppsFlyerControl::pendingEventLogs() {
+  return withState([](const ClientState& state) {
+    std::vector<EventLogRequest> requests;
+    for (const auto& pending : state.eventLogs)
+      requests.push_back(pending.request);
+    return requests;
+  });
+}
+
+bool AppsFlyerControl::completeEventLog(foundation::Error error) {
+  CompletionHandler<foundation::Error> completion;
+  bool found = withState([&](ClientState& state) {
+    if (state.eventLogs.empty())
+      return false;
+    completion = std::move(state.eventLogs.front().completion);
+    state.eventLogs.pop_front();
+    return true;
+  });
+  if (found) {
+    ClientThread::shared().post(
+        [completion = std::move(completion), error = std::move(error)]() mutable {
+          std::move(completion)(std::move(error));
+        });
+  }
+  return found;
+}
+
+std::vector<InviteLinkRequest> AppsFlyerControl::pendingInviteLinks() {
+  return withState([](const ClientState& state) {
+    std::vector<InviteLinkRequest> requests;
+    for (const auto& pending : state.inviteLinks)
+      requests.push_back(pending.request);
+    return requests;
+  });
+}
+
+bool AppsFlyerControl::answerInviteLink(std::shared_ptr<foundation::NSURL> url) {
+  CompletionHandler<std::shared_ptr<foundation::NSURL>> completion;
+  bool found = withState([&](ClientState& state) {
+    if (state.inviteLinks.empty())
+      return false;
+    completion = std::move(state.inviteLinks.front().completion);
+    state.inviteLinks.pop_front();
+    return true;
+  });
+  if (found) {
+    ClientThread::shared().post(
+        [completion = std::move(completion), url = std::move(url)]() mutable {
+          std::move(completion)(std::move(url));
+        });
+  }
+  return found;
+}
+
+void AppsFlyerControl::deliverConversionData(objc::Dictionary conversionInfo) {
+  ClientThread::shared().post([info = std::move(conversionInfo)] {
+    if (auto listener = conversionListener())
+      listener->onConversionDataSuccess(info);
+  });
+}
+
+void AppsFlyerControl::deliverConversionFailure(foundation::Error error) {
+  ClientThread::shared().post([error = std::move(error)] {
+    if (auto listener = conversionListener())
+      listener->onConversionDataFail(error);
+  });
+}
+
+void AppsFlyerControl::deliverAppOpenAttribution(objc::Dictionary attributionData) {
+  ClientThread::shared().post([data = std::move(attributionData)] {
+    if (auto listener = conversionListener())
+      listener->onAppOpenAttribution(data);
+  });
+}
+
+void AppsFlyerControl::deliverAttributionFailure(foundation::Error error) {
+  ClientThread::shared().post([error = std::move(error)] {
+    if (auto listener = conversionListener())
+      listener->onAppOpenAttributionFailure(error);
+  });
+}
+
+void AppsFlyerControl::deliverDeepLink(AppsFlyerDeepLinkResult result) {
+  ClientThread::shared().post([result = std::move(result)] {
+    if (auto listener = deepLinkListener())
+      listener->didResolveDeepLink(result);
+  });
+}
+
+bool AppsFlyerControl::isStarted() {
+  return withState([](const ClientState& state) { return state.started; });
+}
+
+std::thread::id AppsFlyerControl::clientThread() {
+  return ClientThread::shared().id();
+}
+
+bool AppsFlyerControl::waitUntilIdle(std::chrono::milliseconds timeout) {
+  return ClientThread::shared().waitUntilIdle(timeout);
+}
+
+void AppsFlyerControl::reset() {
+  // Completions dropped here must not run their captures' destructors under the lock.
+  ClientState old =
+      withState([](ClientState& state) { return std::exchange(state, detail::freshState()); });
+}
+
+}  // namespace appsflyer
