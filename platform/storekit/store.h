@@ -1,0 +1,78 @@
+#pragma once
+// The one App Store of the process, behind the StoreKit API face and its test session: the
+// catalogue, the transactions it holds, the outcomes and failures the test session queued,
+// and the record of what the app asked. Internal to the stand-in.
+//
+// Thread-safe: one mutex guards the state; it is never held while a signer runs or an update
+// is handed to the sequences being read.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/concurrency/async_sequence.h"
+#include "platform/concurrency/broadcast.h"
+#include "platform/storekit/product.h"
+#include "platform/storekit/test_session.h"
+
+namespace storekit::detail {
+
+class Store {
+ public:
+  static Store& shared();
+
+  std::vector<Product> products(const std::vector<std::string>& identifiers);
+  PurchaseResult purchase(const Product& product, const PurchaseOptionSet& options);
+  void finish(std::uint64_t transactionID);
+  std::vector<Transaction::Result> unfinished() const;
+  std::vector<Transaction::Result> currentEntitlements() const;
+  concurrency::AsyncSequence<Transaction::Result> subscribeToUpdates();
+  std::optional<Storefront> storefront() const;
+  void sync();
+  void showManageSubscriptions(std::shared_ptr<uikit::UIWindowScene> scene);
+
+ private:
+  friend class storekit::StoreTestSession;
+
+  struct State {
+    std::vector<std::shared_ptr<const ProductDefinition>> catalogue;  // in the store's order
+    std::optional<Storefront> storefront = Storefront{"USA", "143441"};
+    AppStoreEnvironment environment = AppStoreEnvironment::xcode;
+    std::shared_ptr<JwsSigner> signer = makeSessionSigner();
+    std::deque<PurchaseOutcome> outcomes;
+    std::deque<foundation::Error> productRequestFailures;
+    std::deque<foundation::Error> syncFailures;
+    std::deque<foundation::Error> sheetFailures;
+    std::uint64_t nextTransactionID = 2000000000000001;
+    std::vector<Transaction::Result> unfinished;    // in the order the store got them
+    std::vector<Transaction::Result> entitlements;  // likewise
+    std::vector<std::uint64_t> finished;
+    std::vector<std::vector<std::string>> productRequests;
+    std::vector<PurchaseRequest> purchaseRequests;
+    std::size_t syncCount = 0;
+    std::vector<std::shared_ptr<uikit::UIWindowScene>> sheetScenes;
+  };
+
+  Store() = default;
+  // Keeps the result among the entitlements, in place of what it supersedes.
+  void entitleLocked(const Transaction::Result& result);
+
+  mutable std::mutex mutex_;  // guards state_
+  State state_;
+  concurrency::Broadcast<Transaction::Result> updates_;
+};
+
+// The signed result of a transaction; unverified when `error` is set.
+Transaction::Result signTransaction(TransactionData data,
+                                    const std::optional<VerificationError>& error,
+                                    const JwsSigner& signer);
+// The date `count` periods after `secondsSince1970`, by the calendar (a month after
+// January 31 is the last day of February).
+double addPeriod(double secondsSince1970, const SubscriptionPeriod& period, int count = 1);
+Date dateAt(double secondsSince1970);
+
+}  // namespace storekit::detail

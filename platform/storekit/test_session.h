@@ -1,0 +1,127 @@
+#pragma once
+// StoreTestSession: the control face of the StoreKit stand-in, in the spirit of the
+// platform's own store test session. Tests and the simulator use it to play the App Store and
+// the user: what the store sells, how each purchase ends, which requests fail, which
+// transactions the store holds, which updates it sends, and the storefront. It also shows what
+// the app asked of the store.
+//
+// Every member is safe from any thread. reset() puts the store back to a fresh one.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/error.h"
+#include "platform/foundation/uuid.h"
+#include "platform/storekit/app_store.h"
+#include "platform/storekit/jws.h"
+#include "platform/storekit/product_types.h"
+#include "platform/storekit/transaction.h"
+
+namespace storekit {
+
+// How one purchase ends.
+struct PurchaseOutcome {
+  enum class Kind { verified, unverified, pending, userCancelled, unrecognized, failed };
+  Kind kind = Kind::verified;
+  VerificationError verificationError;  // for unverified
+  foundation::Error error;              // for failed
+
+  static PurchaseOutcome verified() { return {}; }
+  static PurchaseOutcome unverified(VerificationError error = {}) {
+    return {Kind::unverified, std::move(error), nullptr};
+  }
+  static PurchaseOutcome pending() { return {Kind::pending, {}, nullptr}; }
+  static PurchaseOutcome userCancelled() { return {Kind::userCancelled, {}, nullptr}; }
+  static PurchaseOutcome unrecognized() { return {Kind::unrecognized, {}, nullptr}; }
+  static PurchaseOutcome failed(foundation::Error error) {
+    return {Kind::failed, {}, std::move(error)};
+  }
+};
+
+// One purchase the app asked for.
+struct PurchaseRequest {
+  std::string productID;
+  std::size_t optionCount = 0;
+  std::optional<foundation::UUID> appAccountToken;
+  std::optional<BillingPlanType> billingPlanType;
+};
+
+// A transaction the store is to hold; unset fields get the store's defaults.
+struct TransactionSpec {
+  std::string productID;
+  std::optional<std::uint64_t> id;             // the store's next number
+  std::optional<std::uint64_t> originalID;     // the id
+  std::optional<double> purchaseDate;          // seconds since 1970; now
+  std::optional<double> originalPurchaseDate;  // the purchase date
+  std::optional<double> expirationDate;
+  std::optional<double> revocationDate;
+  bool isUpgraded = false;
+  std::optional<foundation::UUID> appAccountToken;
+  AppStoreEnvironment environment = AppStoreEnvironment::xcode;
+  std::optional<BillingPlanType> billingPlanType;
+  std::optional<TransactionCommitmentInfo> commitmentInfo;
+  // Set: the device cannot verify the transaction's signature.
+  std::optional<VerificationError> verificationError;
+  // Where the store keeps it.
+  bool unfinished = true;
+  bool currentEntitlement = false;
+};
+
+class StoreTestSession {
+ public:
+  // An empty catalogue, no transactions, no queued outcomes or failures, the storefront
+  // USA/143441, the Xcode environment, the session's own signer, all counts zero.
+  static void reset();
+
+  // What the store sells. A configuration (see store_configuration.h) replaces the whole
+  // catalogue, and the storefront when it names one; it throws std::invalid_argument naming
+  // what is wrong and then changes nothing. addProduct replaces a product of the same id.
+  static void loadConfiguration(std::string_view json);
+  static void loadConfigurationFile(const std::filesystem::path& file);
+  static void addProduct(ProductDefinition product);
+
+  // Purchases end as queued, in order; with nothing queued they succeed, verified.
+  // A verified or unverified purchase leaves an unfinished transaction, and one of a product
+  // that is not consumable becomes a current entitlement.
+  static void enqueuePurchaseOutcome(PurchaseOutcome outcome);
+  static void failNextPurchase(foundation::Error error);
+  // The next product request, sync or manage-subscriptions sheet fails with the error
+  // (several queue up, one per call).
+  static void failNextProductRequest(foundation::Error error);
+  static void failNextSync(foundation::Error error);
+  static void failNextManageSubscriptions(foundation::Error error);
+
+  // Puts a transaction in the store, among the unfinished and current entitlements as the
+  // spec says, and gives its signed result.
+  static Transaction::Result addTransaction(TransactionSpec spec);
+  // Sends the result to every transaction-updates sequence being read now; answers how
+  // many took it.
+  static std::size_t deliverTransactionUpdate(const Transaction::Result& update);
+  // Transaction-updates sequences being read now.
+  static std::size_t transactionUpdateListeners();
+
+  static void setStorefront(std::optional<Storefront> storefront);
+  // The environment of the transactions purchases make.
+  static void setEnvironment(AppStoreEnvironment environment);
+  static void setSigner(std::shared_ptr<JwsSigner> signer);
+  static std::shared_ptr<JwsSigner> signer();
+
+  // What the app asked for, in order.
+  static std::size_t productRequestCount();
+  static std::vector<std::vector<std::string>> productRequests();
+  static std::vector<PurchaseRequest> purchaseRequests();
+  static std::size_t syncCount();
+  static std::vector<std::shared_ptr<uikit::UIWindowScene>> manageSubscriptionsScenes();
+
+  // The store's transactions now.
+  static std::vector<std::uint64_t> unfinishedTransactionIDs();
+  static std::vector<std::uint64_t> finishedTransactionIDs();
+};
+
+}  // namespace storekit
