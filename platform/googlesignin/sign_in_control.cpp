@@ -1,0 +1,85 @@
+#include "platform/googlesignin/sign_in_control.h"
+
+#include <utility>
+
+#include "platform/foundation/url.h"
+#include "platform/foundation/uuid.h"
+#include "platform/googlesignin/sign_in_state.h"
+
+namespace googlesignin {
+
+namespace {
+
+std::optional<detail::PendingSignIn> takePending() {
+  auto& s = detail::state();
+  std::lock_guard lock(s.mutex);
+  std::optional<detail::PendingSignIn> taken = std::move(s.pending);
+  s.pending.reset();
+  return taken;
+}
+
+bool finishPending(std::optional<GoogleAccount> account, foundation::Error error) {
+  auto pending = takePending();
+  if (!pending)
+    return false;
+  detail::finish(std::move(*pending), std::move(account), std::move(error));
+  return true;
+}
+
+}  // namespace
+
+void GoogleSignInControl::reset() {
+  auto& s = detail::state();
+  std::optional<detail::PendingSignIn> dropped;
+  std::vector<SignInStart> starts;
+  std::shared_ptr<const GIDGoogleUser> user;
+  {
+    std::lock_guard lock(s.mutex);
+    dropped = std::move(s.pending);
+    s.pending.reset();
+    starts = std::exchange(s.starts, {});
+    user = std::exchange(s.currentUser, nullptr);
+    s.configuration.reset();
+  }
+  // The dropped completion and controllers are released here, outside the lock.
+}
+
+std::vector<SignInStart> GoogleSignInControl::signInStarts() {
+  std::lock_guard lock(detail::state().mutex);
+  return detail::state().starts;
+}
+
+bool GoogleSignInControl::hasPendingSignIn() {
+  std::lock_guard lock(detail::state().mutex);
+  return detail::state().pending.has_value();
+}
+
+bool GoogleSignInControl::completeSignIn(GoogleAccount account) {
+  return finishPending(std::move(account), nullptr);
+}
+
+bool GoogleSignInControl::failSignIn(foundation::Error error) {
+  return finishPending(std::nullopt, std::move(error));
+}
+
+bool GoogleSignInControl::cancelSignIn() {
+  return finishPending(std::nullopt, canceledError());
+}
+
+std::shared_ptr<foundation::NSURL> GoogleSignInControl::authorizeInBrowser(GoogleAccount account) {
+  auto& s = detail::state();
+  std::lock_guard lock(s.mutex);
+  if (!s.pending)
+    return nullptr;
+  std::string code = foundation::UUID::random().uuidString();
+  s.pending->authorizations.emplace(code, std::move(account));
+  return foundation::NSURL::URLWithString(s.pending->redirectScheme + ":" + detail::kCallbackPath +
+                                          "?state=" + s.pending->state + "&code=" + code);
+}
+
+foundation::Error GoogleSignInControl::canceledError() {
+  return foundation::NSError::make(kGIDSignInErrorDomain, kGIDSignInErrorCodeCanceled,
+                                   "The user canceled the sign-in flow.");
+}
+
+}  // namespace googlesignin
