@@ -158,8 +158,15 @@ bool HostEngine::sendSystemEvent(int code, objc::Value object) {
 
 void HostEngine::startEngine() {
   auto& state = detail::engineState();
-  std::lock_guard lock(detail::engineMutex());
-  record(state, {.kind = EngineCallKind::Start});
+  std::function<void()> appFinished;
+  {
+    std::lock_guard lock(detail::engineMutex());
+    record(state, {.kind = EngineCallKind::Start});
+    appFinished = state.appFinishedHandler;
+  }
+  // The default app has nothing to do, so it has finished as soon as it started.
+  if (appFinished)
+    dispatch::mainAsync(std::move(appFinished));
 }
 
 bool HostEngine::sendSystemEventOnInstance(int code, objc::Value object) {

@@ -59,6 +59,11 @@ void EngineControl::setOrientationLocked(bool locked) {
   state().orientationLocked = locked;
 }
 
+void EngineControl::setAppFinishedHandler(std::function<void()> handler) {
+  std::lock_guard lock(detail::engineMutex());
+  state().appFinishedHandler = std::move(handler);
+}
+
 std::vector<EngineCall> EngineControl::calls() {
   std::lock_guard lock(detail::engineMutex());
   return state().calls;

@@ -6,6 +6,7 @@
 // Thread-safe; the delegate requests are to be made on the main thread, as the engine would.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,11 @@ class EngineControl {
   static void overrideSettings(std::optional<HostSettings::Values> values);
   static void overrideFirstAppID(std::optional<std::string> appID);
   static void setOrientationLocked(bool locked);
+  // Runs on the main thread once the engine's app has finished. The stand-in's default app has
+  // nothing to do: it finishes as soon as the engine starts, so the handler runs on a later
+  // turn of the main loop after startEngine. The program uses it to end the run; none (the
+  // default) does nothing.
+  static void setAppFinishedHandler(std::function<void()> handler);
 
   static std::vector<EngineCall> calls();
   static std::vector<EngineCallKind> callKinds();

@@ -3,6 +3,7 @@
 // platform/host.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,7 @@ struct EngineState {
   std::shared_ptr<const HostSettings> settingsOverride;
   bool firstAppIDOverridden = false;
   std::optional<std::string> firstAppIDOverride;
+  std::function<void()> appFinishedHandler;
 };
 
 std::mutex& engineMutex();  // guards engineState()

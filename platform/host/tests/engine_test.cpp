@@ -7,6 +7,7 @@
 #include "host/engine.h"
 #include "host/host_error.h"
 #include "host/shell_services.h"
+#include "platform/dispatch/main_queue.h"
 #include "platform/foundation/log.h"
 #include "platform/host/app_manifest.h"
 #include "platform/host/control.h"
@@ -253,6 +254,27 @@ TEST_F(EngineTest, ShellServicesAnswerFromTheControlFace) {
   EXPECT_FALSE(HostEngine::sharedEngine()->isOrientationLocked());
   EngineControl::setOrientationLocked(true);
   EXPECT_TRUE(HostEngine::sharedEngine()->isOrientationLocked());
+}
+
+TEST_F(EngineTest, TheDefaultAppFinishesOnATurnOfTheMainLoopAfterTheStart) {
+  int finished = 0;
+  EngineControl::setAppFinishedHandler([&] {
+    EXPECT_TRUE(dispatch::isMainThread());
+    EXPECT_EQ(EngineControl::callKinds().back(), EngineCallKind::Start);
+    ++finished;
+  });
+  ASSERT_TRUE(HostEngine::initializeEngine(std::nullopt, 0, nullptr));
+  pump();
+  EXPECT_EQ(finished, 0);
+  HostEngine::sharedEngine()->startEngine();
+  EXPECT_EQ(finished, 0);
+  pump();
+  EXPECT_EQ(finished, 1);
+
+  EngineControl::reset();  // no handler: a start finishes nothing
+  HostEngine::sharedEngine()->startEngine();
+  pump();
+  EXPECT_EQ(finished, 1);
 }
 
 }  // namespace
