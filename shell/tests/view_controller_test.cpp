@@ -1,0 +1,392 @@
+#include "shell/view_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "host/shell_services.h"
+#include "platform/uikit/application.h"
+#include "platform/uikit/operating_system.h"
+#include "shell/system_event.h"
+#include "shell/tests/shell_test.h"
+
+namespace shell {
+namespace {
+
+using host::EngineControl;
+using host::HostSettings;
+using host::ServicesControl;
+using test::engineEvents;
+using test::Event;
+using uikit::OperatingSystem;
+using uikit::StatusBarHiddenChange;
+
+constexpr std::uint64_t kAllOrientations = uikit::UIInterfaceOrientationMaskAll;
+
+class ViewControllerTest : public test::ShellTest {
+ protected:
+  // The launched root controller, with the given settings.
+  std::shared_ptr<ViewController> launchWith(HostSettings::Values values) {
+    EngineControl::overrideSettings(values);
+    auto controller = launch()->h5ViewContoller();
+    pump();  // the engine's start
+    return controller;
+  }
+  static std::shared_ptr<uikit::UIApplication> application() {
+    return uikit::UIApplication::sharedApplication();
+  }
+  // The application-level hidden changes the controller made (not UIKit's appearance updates).
+  static std::vector<StatusBarHiddenChange> ownHiddenChanges() {
+    std::vector<StatusBarHiddenChange> own;
+    for (const auto& change : OperatingSystem::statusBarHiddenChanges()) {
+      if (!change.byAppearanceUpdate)
+        own.push_back(change);
+    }
+    return own;
+  }
+};
+
+TEST_F(ViewControllerTest, CreationSeedsTheStyleAndFullScreenFromTheSettings) {
+  struct Case {
+    const char* name;
+    std::optional<HostSettings::Values> settings;
+    int currentStyle;
+    bool applicationHidden;
+    bool offersUpdate;
+    // expected
+    uikit::UIStatusBarStyle style;
+    bool fullScreen;
+    std::size_t appearanceUpdates;
+    std::vector<StatusBarHiddenChange> ownHidden;
+    std::size_t ownStyleChanges;
+  };
+  const std::vector<Case> cases = {
+      {"no settings", std::nullopt, 0, false, true, 0, false, 0, {}, 0},
+      {"style equal to the current one",
+       HostSettings::Values{.defaultStatusBarStyle = 1},
+       1,
+       false,
+       true,
+       0,
+       false,
+       0,
+       {},
+       0},
+      {"new style",
+       HostSettings::Values{.defaultStatusBarStyle = 1},
+       0,
+       false,
+       true,
+       1,
+       false,
+       1,
+       {},
+       0},
+      {"new style, no appearance update",
+       HostSettings::Values{.defaultStatusBarStyle = 3},
+       0,
+       false,
+       false,
+       3,
+       false,
+       0,
+       {},
+       1},
+      {"full screen seeded",
+       HostSettings::Values{.startsFullScreen = true},
+       0,
+       false,
+       true,
+       0,
+       true,
+       1,
+       {},
+       0},
+      {"full screen, no appearance update",
+       HostSettings::Values{.startsFullScreen = true},
+       0,
+       false,
+       false,
+       0,
+       true,
+       0,
+       {{true, uikit::UIStatusBarAnimationNone, false}},
+       0},
+      {"already hidden, full screen wanted",
+       HostSettings::Values{.startsFullScreen = true},
+       0,
+       true,
+       true,
+       0,
+       true,
+       0,
+       {},
+       0},
+      {"already hidden, no full screen",
+       HostSettings::Values{},
+       0,
+       true,
+       false,
+       0,
+       false,
+       0,
+       {{false, uikit::UIStatusBarAnimationNone, false}},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OperatingSystem::reset();
+    host::resetHostStandIn();
+    EngineControl::overrideSettings(c.settings);
+    ServicesControl::setCurrentStatusBarStyle(c.currentStyle);
+    OperatingSystem::setOffersStatusBarAppearanceUpdate(c.offersUpdate);
+    if (c.applicationHidden)
+      application()->setStatusBarHidden(true);
+    auto changesBefore = ownHiddenChanges().size();
+
+    auto controller = ViewController::create();
+    EXPECT_EQ(controller->preferredStatusBarStyle(), c.style);
+    EXPECT_EQ(controller->getStatusBarHidden(), c.fullScreen);  // generation 2: full screen
+    EXPECT_EQ(controller->statusBarAppearanceUpdateRequests(), c.appearanceUpdates);
+    auto own = ownHiddenChanges();
+    EXPECT_EQ(std::vector<StatusBarHiddenChange>(own.begin() + changesBefore, own.end()),
+              c.ownHidden);
+    auto styles = OperatingSystem::statusBarStyleChanges();
+    EXPECT_EQ(std::count_if(styles.begin(), styles.end(),
+                            [](const auto& s) { return !s.byAppearanceUpdate; }),
+              static_cast<long>(c.ownStyleChanges));
+    EXPECT_FALSE(controller->isViewLoaded());
+  }
+}
+
+TEST_F(ViewControllerTest, LoadingTheViewHandsItToTheEngineInOrder) {
+  auto controller = launchWith({});
+  auto calls = EngineControl::calls();
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(calls[1].kind, host::EngineCallKind::AttachContainerView);
+  EXPECT_EQ(calls[1].view, controller->view());
+  EXPECT_EQ(calls[2].kind, host::EngineCallKind::AttachPresentingController);
+  EXPECT_EQ(calls[2].controller, controller);
+  EXPECT_EQ(calls[3].kind, host::EngineCallKind::ShowLoadingScreen);
+
+  EXPECT_TRUE(controller->navigationController()->isNavigationBarHidden());
+  EXPECT_TRUE(controller->showLoadingView());
+  EXPECT_FALSE(controller->automaticallyAdjustsScrollViewInsets());
+  EXPECT_EQ(controller->view()->backgroundColor(), uikit::UIColor::whiteColor());
+  EXPECT_TRUE(ServicesControl::toasts().empty());
+}
+
+TEST_F(ViewControllerTest, ADebugPlaygroundShowsItsToast) {
+  const std::string resigned = "The current application is running on the re-signed playground.";
+  const std::string custom =
+      "The current application is running in the custom debugging playground. Please do not "
+      "check the custom debugging playground when you package the official version.";
+  struct Case {
+    bool playground;
+    std::optional<std::string> appID;
+    std::optional<std::string> toast;
+  };
+  for (const auto& c : std::vector<Case>{{false, "Makerbay", std::nullopt},
+                                         {true, "Makerbay", "Nachsigniert"},
+                                         {true, "makerbay", custom},
+                                         {true, std::nullopt, custom}}) {
+    SCOPED_TRACE(c.appID.value_or("no app"));
+    OperatingSystem::reset();
+    host::resetHostStandIn();
+    ServicesControl::setTranslation(resigned, "Nachsigniert");
+    EngineControl::overrideFirstAppID(c.appID);
+    launchWith({.isDebugPlayground = c.playground});
+    auto toasts = ServicesControl::toasts();
+    if (!c.toast) {
+      EXPECT_TRUE(toasts.empty());
+      continue;
+    }
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].text, *c.toast);
+    EXPECT_EQ(toasts[0].alignment, 2);
+    EXPECT_TRUE(toasts[0].onMainThread);
+  }
+}
+
+TEST_F(ViewControllerTest, HiddenRequestsHideEvenOutsideFullScreenAndShowUnlessFullScreen) {
+  auto controller = launchWith({});
+  controller->setStatusBarHidden(true);
+  EXPECT_TRUE(controller->statusBarHiddenNotBecauseOfFullScreen());
+  EXPECT_TRUE(controller->prefersStatusBarHidden());
+  EXPECT_TRUE(application()->isStatusBarHidden());
+  EXPECT_FALSE(controller->getStatusBarHidden());  // the host asks about full screen only
+
+  controller->setStatusBarHidden(false);
+  EXPECT_FALSE(controller->prefersStatusBarHidden());
+  EXPECT_FALSE(application()->isStatusBarHidden());
+  EXPECT_EQ(ownHiddenChanges(),
+            (std::vector<StatusBarHiddenChange>{{true, uikit::UIStatusBarAnimationNone, false},
+                                                {false, uikit::UIStatusBarAnimationFade, false}}));
+
+  controller->wantsFullScreen(true);
+  controller->setStatusBarHidden(false);
+  EXPECT_FALSE(controller->statusBarHiddenNotBecauseOfFullScreen());
+  EXPECT_TRUE(controller->prefersStatusBarHidden());
+  EXPECT_TRUE(application()->isStatusBarHidden());  // UIKit applied the controller's answer
+  EXPECT_EQ(controller->preferredStatusBarUpdateAnimation(), uikit::UIStatusBarAnimationFade);
+}
+
+TEST_F(ViewControllerTest, FullScreenChangesReportALayoutOnlyOnLegacySystems) {
+  for (int generation : {1, 2}) {
+    SCOPED_TRACE(generation);
+    OperatingSystem::reset();
+    host::resetHostStandIn();
+    ServicesControl::setOsGeneration(generation);
+    auto controller = launchWith({});
+    auto hiddenBefore = ownHiddenChanges().size();
+
+    controller->wantsFullScreen(false);  // unchanged: nothing at all
+    EXPECT_EQ(ownHiddenChanges().size(), hiddenBefore);
+    EXPECT_TRUE(engineEvents().empty());
+
+    controller->wantsFullScreen(true);
+    EXPECT_TRUE(application()->isStatusBarHidden());
+    EXPECT_EQ(ownHiddenChanges().size(), hiddenBefore + 1);
+    if (generation < 2) {
+      EXPECT_EQ(engineEvents(), (std::vector<Event>{{SystemEventOrientationChanged,
+                                                     objc::Value(std::int64_t{0}), false}}));
+      EXPECT_EQ(controller->getStatusBarHidden(), application()->isStatusBarHidden());
+    } else {
+      EXPECT_TRUE(engineEvents().empty());
+      EXPECT_TRUE(controller->getStatusBarHidden());
+    }
+  }
+}
+
+TEST_F(ViewControllerTest, StyleRequestsAreDroppedWhenEqualToTheHostsCurrentStyle) {
+  ServicesControl::setCurrentStatusBarStyle(1);
+  auto controller = launchWith({});
+  auto updates = controller->statusBarAppearanceUpdateRequests();
+  controller->setStatusBarStyle(1);
+  EXPECT_EQ(controller->getStatusBarStyle(), 0);
+  EXPECT_EQ(controller->statusBarAppearanceUpdateRequests(), updates);
+
+  controller->setStatusBarStyle(3);
+  EXPECT_EQ(controller->getStatusBarStyle(), 3);
+  EXPECT_EQ(controller->statusBarAppearanceUpdateRequests(), updates + 1);
+  EXPECT_EQ(application()->statusBarStyle(), 3);
+
+  OperatingSystem::setOffersStatusBarAppearanceUpdate(false);
+  controller->setStatusBarStyle(0);
+  EXPECT_EQ(controller->preferredStatusBarStyle(), 0);
+  EXPECT_EQ(OperatingSystem::statusBarStyleChanges().back(),
+            (uikit::StatusBarStyleChange{0, false}));
+}
+
+TEST_F(ViewControllerTest, HomeIndicatorUpdatesAreRequestedFromSystem11On) {
+  for (const char* version : {"11.0", "10.3"}) {
+    SCOPED_TRACE(version);
+    OperatingSystem::reset();
+    host::resetHostStandIn();
+    OperatingSystem::setSystemVersion(version);
+    auto controller = launchWith({});
+    bool current = std::string(version) == "11.0";
+
+    controller->setHomeIndicatorAutoHidden(false);  // unchanged
+    EXPECT_EQ(controller->homeIndicatorUpdateRequests(), 0u);
+    controller->setHomeIndicatorAutoHidden(true);
+    EXPECT_TRUE(controller->prefersHomeIndicatorAutoHidden());
+    EXPECT_EQ(controller->homeIndicatorUpdateRequests(), current ? 1u : 0u);
+    EXPECT_EQ(OperatingSystem::isHomeIndicatorAutoHidden(), current);
+  }
+}
+
+TEST_F(ViewControllerTest, RotationOnAPhoneHidesTheBarInLandscapeAndReportsEachOrientation) {
+  auto controller = launchWith({.orientationMask = kAllOrientations});
+  OperatingSystem::rotate(uikit::UIInterfaceOrientationLandscapeLeft);
+  pump();
+  EXPECT_TRUE(controller->statusBarHiddenNotBecauseOfFullScreen());
+  EXPECT_TRUE(application()->isStatusBarHidden());
+
+  OperatingSystem::rotate(uikit::UIInterfaceOrientationPortrait);
+  pump();
+  EXPECT_FALSE(controller->statusBarHiddenNotBecauseOfFullScreen());
+  EXPECT_FALSE(application()->isStatusBarHidden());
+
+  // In full screen landscape changes nothing, and portrait keeps the bar hidden.
+  controller->wantsFullScreen(true);
+  OperatingSystem::rotate(uikit::UIInterfaceOrientationLandscapeRight);
+  pump();
+  EXPECT_FALSE(controller->statusBarHiddenNotBecauseOfFullScreen());
+  OperatingSystem::rotate(uikit::UIInterfaceOrientationPortraitUpsideDown);
+  pump();
+  EXPECT_TRUE(application()->isStatusBarHidden());
+
+  std::vector<Event> expected;
+  for (std::int64_t o : {3, 1, 4, 2})
+    expected.push_back({SystemEventOrientationChanged, objc::Value(o), false});
+  EXPECT_EQ(engineEvents(), expected);
+}
+
+TEST_F(ViewControllerTest, RotationOnAPadOnlyReports) {
+  OperatingSystem::setUserInterfaceIdiom(uikit::UIUserInterfaceIdiomPad);
+  auto controller = launchWith({.orientationMask = kAllOrientations});
+  auto hiddenBefore = OperatingSystem::statusBarHiddenChanges().size();
+  OperatingSystem::rotate(uikit::UIInterfaceOrientationLandscapeLeft);
+  pump();
+  EXPECT_EQ(OperatingSystem::statusBarHiddenChanges().size(), hiddenBefore);
+  EXPECT_FALSE(controller->statusBarHiddenNotBecauseOfFullScreen());
+  EXPECT_EQ(
+      engineEvents(),
+      (std::vector<Event>{{SystemEventOrientationChanged, objc::Value(std::int64_t{3}), false}}));
+
+  // A system that cannot tell its idiom is treated as a phone.
+  OperatingSystem::setRespondsToUserInterfaceIdiom(false);
+  OperatingSystem::rotate(uikit::UIInterfaceOrientationLandscapeRight);
+  pump();
+  EXPECT_TRUE(controller->statusBarHiddenNotBecauseOfFullScreen());
+}
+
+TEST_F(ViewControllerTest, AMemoryWarningIsReportedAndTheBaseClassHandlesIt) {
+  auto controller = launchWith({});
+  OperatingSystem::receiveMemoryWarning();
+  pump();
+  EXPECT_EQ(engineEvents(), (std::vector<Event>{{SystemEventMemoryWarning, objc::Value(), false}}));
+  EXPECT_EQ(controller->memoryWarningsHandled(), 1u);
+}
+
+TEST_F(ViewControllerTest, RotationAnswersComeFromTheSettings) {
+  auto controller = launchWith({.orientationMask = uikit::UIInterfaceOrientationMaskLandscape});
+  EXPECT_TRUE(controller->shouldAutorotate());
+  EXPECT_EQ(controller->supportedInterfaceOrientations(),
+            uikit::UIInterfaceOrientationMaskLandscape);
+  for (auto [orientation, allowed] : std::vector<std::pair<std::int64_t, bool>>{
+           {1, false}, {3, true}, {4, true}, {0, false}, {(std::int64_t{1} << 32) + 3, false}}) {
+    EXPECT_EQ(controller->shouldAutorotateToInterfaceOrientation(orientation), allowed)
+        << orientation;
+  }
+  EngineControl::overrideSettings(std::nullopt);
+  EXPECT_EQ(controller->supportedInterfaceOrientations(), 0u);
+  EXPECT_TRUE(controller->shouldAutorotateToInterfaceOrientation(1));
+  EXPECT_FALSE(controller->shouldAutorotateToInterfaceOrientation(3));
+}
+
+TEST_F(ViewControllerTest, LegacySystemsMakeRoomForTheStatusBarInTheView) {
+  ServicesControl::setOsGeneration(1);
+  OperatingSystem::setScreenBounds(uikit::CGRectMake(0, 0, 320, 480));
+  auto controller = launchWith({.orientationMask = kAllOrientations});
+  auto durations = OperatingSystem::animationDurations().size();
+
+  controller->setStatusBarHidden(true);
+  EXPECT_EQ(controller->view()->frame(), uikit::CGRectMake(0, 0, 320, 480));
+  controller->setStatusBarHidden(false);
+  EXPECT_EQ(controller->view()->frame(), uikit::CGRectMake(0, 20, 320, 460));
+  EXPECT_EQ(controller->statusBarAppearanceUpdateRequests(), 0u);
+
+  OperatingSystem::rotate(uikit::UIInterfaceOrientationLandscapeRight);
+  pump();
+  EXPECT_EQ(controller->view()->frame(), uikit::CGRectMake(0, 0, 320, 480));
+  controller->setStatusBarHidden(false);
+  EXPECT_EQ(controller->view()->frame(), uikit::CGRectMake(0, 0, 300, 480));
+
+  auto all = OperatingSystem::animationDurations();
+  ASSERT_EQ(all.size(), durations + 4);
+  for (auto d = all.begin() + durations; d != all.end(); ++d)
+    EXPECT_EQ(*d, uikit::UIView::kDefaultAnimationDuration);
+}
+
+}  // namespace
+}  // namespace shell
