@@ -41,6 +41,26 @@ std::shared_ptr<AppDelegate> ShellTest::launch(std::optional<objc::Dictionary> o
   return delegate;
 }
 
+std::shared_ptr<ViewController> ShellTest::launchWith(host::HostSettings::Values values) {
+  host::EngineControl::overrideSettings(values);
+  auto controller = launch()->h5ViewContoller();
+  pump();
+  return controller;
+}
+
+std::shared_ptr<uikit::UIApplication> ShellTest::application() {
+  return uikit::UIApplication::sharedApplication();
+}
+
+std::vector<uikit::StatusBarHiddenChange> ShellTest::ownHiddenChanges() {
+  std::vector<uikit::StatusBarHiddenChange> own;
+  for (const auto& change : uikit::OperatingSystem::statusBarHiddenChanges()) {
+    if (!change.byAppearanceUpdate)
+      own.push_back(change);
+  }
+  return own;
+}
+
 std::vector<Event> engineEvents() {
   std::vector<Event> events;
   for (const auto& call : host::EngineControl::systemEvents())

@@ -11,6 +11,7 @@
 #include "platform/host/control.h"
 #include "platform/objc/value.h"
 #include "platform/testing/main_thread_test.h"
+#include "platform/uikit/application.h"
 #include "shell/app_delegate.h"
 
 namespace shell::test {
@@ -26,6 +27,13 @@ class ShellTest : public testing_support::MainThreadTest {
   // makeDelegate, then launching as UIKit sends it; the launch's answer in `answer`.
   std::shared_ptr<AppDelegate> launch(std::optional<objc::Dictionary> options = std::nullopt,
                                       bool* answer = nullptr);
+  // The root controller of a launched application with these settings, after the engine's
+  // start.
+  std::shared_ptr<ViewController> launchWith(host::HostSettings::Values values);
+
+  static std::shared_ptr<uikit::UIApplication> application();
+  // The application-level hidden changes the shell made (not UIKit's appearance updates).
+  static std::vector<uikit::StatusBarHiddenChange> ownHiddenChanges();
 };
 
 // The system events the engine received: code and object, in order.

@@ -19,30 +19,7 @@ using test::Event;
 using uikit::OperatingSystem;
 using uikit::StatusBarHiddenChange;
 
-constexpr std::uint64_t kAllOrientations = uikit::UIInterfaceOrientationMaskAll;
-
-class ViewControllerTest : public test::ShellTest {
- protected:
-  // The launched root controller, with the given settings.
-  std::shared_ptr<ViewController> launchWith(HostSettings::Values values) {
-    EngineControl::overrideSettings(values);
-    auto controller = launch()->h5ViewContoller();
-    pump();  // the engine's start
-    return controller;
-  }
-  static std::shared_ptr<uikit::UIApplication> application() {
-    return uikit::UIApplication::sharedApplication();
-  }
-  // The application-level hidden changes the controller made (not UIKit's appearance updates).
-  static std::vector<StatusBarHiddenChange> ownHiddenChanges() {
-    std::vector<StatusBarHiddenChange> own;
-    for (const auto& change : OperatingSystem::statusBarHiddenChanges()) {
-      if (!change.byAppearanceUpdate)
-        own.push_back(change);
-    }
-    return own;
-  }
-};
+class ViewControllerTest : public test::ShellTest {};
 
 TEST_F(ViewControllerTest, CreationSeedsTheStyleAndFullScreenFromTheSettings) {
   struct Case {
@@ -206,140 +183,6 @@ TEST_F(ViewControllerTest, ADebugPlaygroundShowsItsToast) {
   }
 }
 
-TEST_F(ViewControllerTest, HiddenRequestsHideEvenOutsideFullScreenAndShowUnlessFullScreen) {
-  auto controller = launchWith({});
-  controller->setStatusBarHidden(true);
-  EXPECT_TRUE(controller->statusBarHiddenNotBecauseOfFullScreen());
-  EXPECT_TRUE(controller->prefersStatusBarHidden());
-  EXPECT_TRUE(application()->isStatusBarHidden());
-  EXPECT_FALSE(controller->getStatusBarHidden());  // the host asks about full screen only
-
-  controller->setStatusBarHidden(false);
-  EXPECT_FALSE(controller->prefersStatusBarHidden());
-  EXPECT_FALSE(application()->isStatusBarHidden());
-  EXPECT_EQ(ownHiddenChanges(),
-            (std::vector<StatusBarHiddenChange>{{true, uikit::UIStatusBarAnimationNone, false},
-                                                {false, uikit::UIStatusBarAnimationFade, false}}));
-
-  controller->wantsFullScreen(true);
-  controller->setStatusBarHidden(false);
-  EXPECT_FALSE(controller->statusBarHiddenNotBecauseOfFullScreen());
-  EXPECT_TRUE(controller->prefersStatusBarHidden());
-  EXPECT_TRUE(application()->isStatusBarHidden());  // UIKit applied the controller's answer
-  EXPECT_EQ(controller->preferredStatusBarUpdateAnimation(), uikit::UIStatusBarAnimationFade);
-}
-
-TEST_F(ViewControllerTest, FullScreenChangesReportALayoutOnlyOnLegacySystems) {
-  for (int generation : {1, 2}) {
-    SCOPED_TRACE(generation);
-    OperatingSystem::reset();
-    host::resetHostStandIn();
-    ServicesControl::setOsGeneration(generation);
-    auto controller = launchWith({});
-    auto hiddenBefore = ownHiddenChanges().size();
-
-    controller->wantsFullScreen(false);  // unchanged: nothing at all
-    EXPECT_EQ(ownHiddenChanges().size(), hiddenBefore);
-    EXPECT_TRUE(engineEvents().empty());
-
-    controller->wantsFullScreen(true);
-    EXPECT_TRUE(application()->isStatusBarHidden());
-    EXPECT_EQ(ownHiddenChanges().size(), hiddenBefore + 1);
-    if (generation < 2) {
-      EXPECT_EQ(engineEvents(), (std::vector<Event>{{SystemEventOrientationChanged,
-                                                     objc::Value(std::int64_t{0}), false}}));
-      EXPECT_EQ(controller->getStatusBarHidden(), application()->isStatusBarHidden());
-    } else {
-      EXPECT_TRUE(engineEvents().empty());
-      EXPECT_TRUE(controller->getStatusBarHidden());
-    }
-  }
-}
-
-TEST_F(ViewControllerTest, StyleRequestsAreDroppedWhenEqualToTheHostsCurrentStyle) {
-  ServicesControl::setCurrentStatusBarStyle(1);
-  auto controller = launchWith({});
-  auto updates = controller->statusBarAppearanceUpdateRequests();
-  controller->setStatusBarStyle(1);
-  EXPECT_EQ(controller->getStatusBarStyle(), 0);
-  EXPECT_EQ(controller->statusBarAppearanceUpdateRequests(), updates);
-
-  controller->setStatusBarStyle(3);
-  EXPECT_EQ(controller->getStatusBarStyle(), 3);
-  EXPECT_EQ(controller->statusBarAppearanceUpdateRequests(), updates + 1);
-  EXPECT_EQ(application()->statusBarStyle(), 3);
-
-  OperatingSystem::setOffersStatusBarAppearanceUpdate(false);
-  controller->setStatusBarStyle(0);
-  EXPECT_EQ(controller->preferredStatusBarStyle(), 0);
-  EXPECT_EQ(OperatingSystem::statusBarStyleChanges().back(),
-            (uikit::StatusBarStyleChange{0, false}));
-}
-
-TEST_F(ViewControllerTest, HomeIndicatorUpdatesAreRequestedFromSystem11On) {
-  for (const char* version : {"11.0", "10.3"}) {
-    SCOPED_TRACE(version);
-    OperatingSystem::reset();
-    host::resetHostStandIn();
-    OperatingSystem::setSystemVersion(version);
-    auto controller = launchWith({});
-    bool current = std::string(version) == "11.0";
-
-    controller->setHomeIndicatorAutoHidden(false);  // unchanged
-    EXPECT_EQ(controller->homeIndicatorUpdateRequests(), 0u);
-    controller->setHomeIndicatorAutoHidden(true);
-    EXPECT_TRUE(controller->prefersHomeIndicatorAutoHidden());
-    EXPECT_EQ(controller->homeIndicatorUpdateRequests(), current ? 1u : 0u);
-    EXPECT_EQ(OperatingSystem::isHomeIndicatorAutoHidden(), current);
-  }
-}
-
-TEST_F(ViewControllerTest, RotationOnAPhoneHidesTheBarInLandscapeAndReportsEachOrientation) {
-  auto controller = launchWith({.orientationMask = kAllOrientations});
-  OperatingSystem::rotate(uikit::UIInterfaceOrientationLandscapeLeft);
-  pump();
-  EXPECT_TRUE(controller->statusBarHiddenNotBecauseOfFullScreen());
-  EXPECT_TRUE(application()->isStatusBarHidden());
-
-  OperatingSystem::rotate(uikit::UIInterfaceOrientationPortrait);
-  pump();
-  EXPECT_FALSE(controller->statusBarHiddenNotBecauseOfFullScreen());
-  EXPECT_FALSE(application()->isStatusBarHidden());
-
-  // In full screen landscape changes nothing, and portrait keeps the bar hidden.
-  controller->wantsFullScreen(true);
-  OperatingSystem::rotate(uikit::UIInterfaceOrientationLandscapeRight);
-  pump();
-  EXPECT_FALSE(controller->statusBarHiddenNotBecauseOfFullScreen());
-  OperatingSystem::rotate(uikit::UIInterfaceOrientationPortraitUpsideDown);
-  pump();
-  EXPECT_TRUE(application()->isStatusBarHidden());
-
-  std::vector<Event> expected;
-  for (std::int64_t o : {3, 1, 4, 2})
-    expected.push_back({SystemEventOrientationChanged, objc::Value(o), false});
-  EXPECT_EQ(engineEvents(), expected);
-}
-
-TEST_F(ViewControllerTest, RotationOnAPadOnlyReports) {
-  OperatingSystem::setUserInterfaceIdiom(uikit::UIUserInterfaceIdiomPad);
-  auto controller = launchWith({.orientationMask = kAllOrientations});
-  auto hiddenBefore = OperatingSystem::statusBarHiddenChanges().size();
-  OperatingSystem::rotate(uikit::UIInterfaceOrientationLandscapeLeft);
-  pump();
-  EXPECT_EQ(OperatingSystem::statusBarHiddenChanges().size(), hiddenBefore);
-  EXPECT_FALSE(controller->statusBarHiddenNotBecauseOfFullScreen());
-  EXPECT_EQ(
-      engineEvents(),
-      (std::vector<Event>{{SystemEventOrientationChanged, objc::Value(std::int64_t{3}), false}}));
-
-  // A system that cannot tell its idiom is treated as a phone.
-  OperatingSystem::setRespondsToUserInterfaceIdiom(false);
-  OperatingSystem::rotate(uikit::UIInterfaceOrientationLandscapeRight);
-  pump();
-  EXPECT_TRUE(controller->statusBarHiddenNotBecauseOfFullScreen());
-}
-
 TEST_F(ViewControllerTest, AMemoryWarningIsReportedAndTheBaseClassHandlesIt) {
   auto controller = launchWith({});
   OperatingSystem::receiveMemoryWarning();
@@ -362,30 +205,6 @@ TEST_F(ViewControllerTest, RotationAnswersComeFromTheSettings) {
   EXPECT_EQ(controller->supportedInterfaceOrientations(), 0u);
   EXPECT_TRUE(controller->shouldAutorotateToInterfaceOrientation(1));
   EXPECT_FALSE(controller->shouldAutorotateToInterfaceOrientation(3));
-}
-
-TEST_F(ViewControllerTest, LegacySystemsMakeRoomForTheStatusBarInTheView) {
-  ServicesControl::setOsGeneration(1);
-  OperatingSystem::setScreenBounds(uikit::CGRectMake(0, 0, 320, 480));
-  auto controller = launchWith({.orientationMask = kAllOrientations});
-  auto durations = OperatingSystem::animationDurations().size();
-
-  controller->setStatusBarHidden(true);
-  EXPECT_EQ(controller->view()->frame(), uikit::CGRectMake(0, 0, 320, 480));
-  controller->setStatusBarHidden(false);
-  EXPECT_EQ(controller->view()->frame(), uikit::CGRectMake(0, 20, 320, 460));
-  EXPECT_EQ(controller->statusBarAppearanceUpdateRequests(), 0u);
-
-  OperatingSystem::rotate(uikit::UIInterfaceOrientationLandscapeRight);
-  pump();
-  EXPECT_EQ(controller->view()->frame(), uikit::CGRectMake(0, 0, 320, 480));
-  controller->setStatusBarHidden(false);
-  EXPECT_EQ(controller->view()->frame(), uikit::CGRectMake(0, 0, 300, 480));
-
-  auto all = OperatingSystem::animationDurations();
-  ASSERT_EQ(all.size(), durations + 4);
-  for (auto d = all.begin() + durations; d != all.end(); ++d)
-    EXPECT_EQ(*d, uikit::UIView::kDefaultAnimationDuration);
 }
 
 }  // namespace
