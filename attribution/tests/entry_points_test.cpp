@@ -1,0 +1,170 @@
+#include "attribution/apps_flyer_attribution.h"
+#include "attribution/tests/bridge_test.h"
+#include "host/app_hook_protocol.h"
+#include "platform/host/module_host.h"
+#include "platform/uikit/handler_record.h"
+#include "platform/uikit/operating_system.h"
+
+namespace attribution::testing {
+namespace {
+
+using appsflyer::AppsFlyerControl;
+using objc::Array;
+using objc::Dictionary;
+using objc::Value;
+
+constexpr int kOpenURL = 5;
+constexpr int kRemoteNotification = 7;
+constexpr int kPushTokenRegistered = 8;
+constexpr int kContinueUserActivity = 21;
+
+// The host with the bridge's hook class configured, relaying events as the engine does.
+class EntryPointTest : public BridgeTest {
+ protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    ASSERT_TRUE(hooks.load().empty());
+  }
+
+  bool openURL(const std::string& text, Value options = Dictionary{{"source", "mail"}}) {
+    return hooks.relaySystemEvent(
+        kOpenURL, Array{foundation::NSURL::URLWithString(text), std::move(options)});
+  }
+  bool continueActivity(const std::shared_ptr<uikit::NSUserActivity>& activity) {
+    return hooks.relaySystemEvent(kContinueUserActivity, activity);
+  }
+  static std::shared_ptr<uikit::NSUserActivity> activity() {
+    auto made = std::make_shared<uikit::NSUserActivity>(uikit::NSUserActivityTypeBrowsingWeb);
+    made->setWebpageURL(foundation::NSURL::URLWithString("https://go.example/u"));
+    return made;
+  }
+  // The URL texts the client was handed, in order.
+  static std::vector<std::string> openedURLs() {
+    std::vector<std::string> texts;
+    for (const auto& call : AppsFlyerControl::callsNamed("handleOpenUrl"))
+      texts.push_back(call.values.at(0).as<foundation::NSURL>()->absoluteString());
+    return texts;
+  }
+  std::size_t replayLines() const {
+    return log.linesStartingWith("AppsFlyer Debug: handle deep link").size();
+  }
+
+  host::ModuleHost hooks{{.modules = {}, .hooks = {"ZjHybAppsFlyerProxy"}}};
+  std::shared_ptr<AppsFlyerAttribution> buffer = AppsFlyerAttribution::shared();
+};
+
+TEST_F(EntryPointTest, AUrlOpenedBeforeTheStartIsReplayedOnceAtTheStart) {
+  EXPECT_TRUE(openURL("app://held"));
+  EXPECT_TRUE(AppsFlyerControl::callsNamed("handleOpenUrl").empty());
+  ASSERT_NE(buffer->url(), nullptr);
+
+  start();
+  auto calls = AppsFlyerControl::callsNamed("handleOpenUrl");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].values.at(1), Value(Dictionary{{"source", "mail"}}));
+  EXPECT_EQ(buffer->url(), nullptr);
+  EXPECT_EQ(buffer->options(), std::nullopt);
+  // Replayed while the start posts its notification, after the client has started.
+  EXPECT_EQ(callNames().back(), "handleOpenUrl");
+  EXPECT_EQ(replayLines(), 1u);
+
+  foundation::NotificationCenter::defaultCenter().post(kBridgeIsSetNotification);
+  EXPECT_EQ(openedURLs(), std::vector<std::string>{"app://held"});
+  EXPECT_EQ(replayLines(), 2u);
+}
+
+TEST_F(EntryPointTest, OnlyTheLatestHeldUrlIsReplayed) {
+  openURL("app://first");
+  openURL("app://second");
+  start();
+  EXPECT_EQ(openedURLs(), std::vector<std::string>{"app://second"});
+}
+
+TEST_F(EntryPointTest, AHeldUrlGoesFirstAndTheActivityAtTheNextActivation) {
+  auto held = activity();
+  EXPECT_TRUE(continueActivity(held));
+  openURL("app://held");
+  start();
+  EXPECT_EQ(openedURLs(), std::vector<std::string>{"app://held"});
+  EXPECT_TRUE(AppsFlyerControl::callsNamed("continueUserActivity").empty());
+  EXPECT_EQ(buffer->userActivity(), held);
+
+  uikit::OperatingSystem::becomeActive();
+  pumpUntil([] { return !AppsFlyerControl::callsNamed("continueUserActivity").empty(); });
+  auto calls = AppsFlyerControl::callsNamed("continueUserActivity");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].values.at(0), Value(held));
+  EXPECT_TRUE(calls[0].values.at(1).as<objc::Block>());
+  EXPECT_EQ(buffer->userActivity(), nullptr);
+  EXPECT_EQ(buffer->restorationHandler(), nullptr);
+  // The activation also starts the client again, after the replay.
+  EXPECT_EQ(callNames().back(), "start");
+}
+
+TEST_F(EntryPointTest, AHeldUrlWithoutOptionsIsNeverReplayed) {
+  openURL("app://bare", objc::Null{});
+  start();
+  EXPECT_TRUE(openedURLs().empty());
+}
+
+TEST_F(EntryPointTest, AfterTheStartEntryPointsGoStraightToTheClient) {
+  start();
+  EXPECT_TRUE(openURL("app://now"));
+  EXPECT_TRUE(continueActivity(activity()));
+  EXPECT_EQ(openedURLs(), std::vector<std::string>{"app://now"});
+  EXPECT_EQ(AppsFlyerControl::callsNamed("continueUserActivity").size(), 1u);
+  EXPECT_EQ(buffer->url(), nullptr);
+  EXPECT_EQ(buffer->userActivity(), nullptr);
+}
+
+TEST_F(EntryPointTest, EachStartAddsALaunchPerActivation) {
+  start();
+  start();
+  start();
+  auto starts = [] { return AppsFlyerControl::callsNamed("start").size(); };
+  ASSERT_EQ(starts(), 3u);
+  std::size_t linesBefore = replayLines();
+  uikit::OperatingSystem::becomeActive();
+  pumpUntil([&] { return starts() == 6u; });
+  pump();
+  EXPECT_EQ(starts(), 6u);
+  EXPECT_EQ(replayLines() - linesBefore, 3u);
+}
+
+TEST_F(EntryPointTest, PushPayloadsAndDeviceTokensGoToTheClient) {
+  Dictionary payload{{"aps", Dictionary{{"alert", "hi"}}}, {"af_push_link", "app://push"}};
+  EXPECT_TRUE(hooks.relaySystemEvent(kRemoteNotification, payload));
+  EXPECT_TRUE(hooks.relaySystemEvent(kPushTokenRegistered, objc::Bytes{0xde, 0xad, 0xbe, 0xef}));
+
+  auto proxy = hooks.hooks().at(0);
+  auto fetchHandler = uikit::HandlerRecord::make();
+  objc::send(proxy, "application:didReceiveRemoteNotification:fetchCompletionHandler:", Value(),
+             payload, fetchHandler->block());
+
+  auto pushes = AppsFlyerControl::callsNamed("handlePushNotification");
+  ASSERT_EQ(pushes.size(), 2u);
+  EXPECT_EQ(pushes[0].values, Array{payload});
+  EXPECT_EQ(pushes[1].values, Array{payload});
+  EXPECT_EQ(fetchHandler->callCount(), 0u);
+  // The raw token bytes, not Base64 text.
+  EXPECT_EQ(AppsFlyerControl::callsNamed("registerUninstall").at(0).values,
+            (Array{objc::Bytes{0xde, 0xad, 0xbe, 0xef}}));
+}
+
+TEST_F(EntryPointTest, TheProxyAnswersOnlyItsOwnHooks) {
+  auto proxy = hooks.hooks().at(0);
+  std::vector<std::string_view> answered;
+  for (auto selector : host::AppHookProtocol::selectors) {
+    if (objc::respondsToSelector(proxy, selector))
+      answered.push_back(selector);
+  }
+  EXPECT_EQ(answered,
+            (std::vector<std::string_view>{
+                host::AppHookProtocol::didReceiveRemoteNotification,
+                host::AppHookProtocol::applicationOpenURLOptions,
+                host::AppHookProtocol::applicationContinueUserActivityRestorationHandler}));
+  EXPECT_TRUE(objc::Runtime::shared().conformsToProtocol("ZjHybAppsFlyerProxy", "AppHookProtocol"));
+}
+
+}  // namespace
+}  // namespace attribution::testing
