@@ -13,14 +13,15 @@ using UIInterfaceOrientation = NSInteger;
 inline constexpr UIInterfaceOrientation UIInterfaceOrientationUnknown = 0;
 inline constexpr UIInterfaceOrientation UIInterfaceOrientationPortrait = 1;
 inline constexpr UIInterfaceOrientation UIInterfaceOrientationPortraitUpsideDown = 2;
-inline constexpr UIInterfaceOrientation UIInterfaceOrientationLandscapeLeft = 3;
-inline constexpr UIInterfaceOrientation UIInterfaceOrientationLandscapeRight = 4;
+// As the platform numbers them: the interface's landscape left is the device's landscape right.
+inline constexpr UIInterfaceOrientation UIInterfaceOrientationLandscapeLeft = 4;
+inline constexpr UIInterfaceOrientation UIInterfaceOrientationLandscapeRight = 3;
 
 using UIInterfaceOrientationMask = NSUInteger;
 inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskPortrait = 1 << 1;
 inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskPortraitUpsideDown = 1 << 2;
-inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskLandscapeLeft = 1 << 3;
-inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskLandscapeRight = 1 << 4;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskLandscapeLeft = 1 << 4;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskLandscapeRight = 1 << 3;
 inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskLandscape =
     UIInterfaceOrientationMaskLandscapeLeft | UIInterfaceOrientationMaskLandscapeRight;
 inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskAllButUpsideDown =

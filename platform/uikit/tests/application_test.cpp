@@ -164,7 +164,7 @@ TEST_F(RotationTest, InterfaceFollowsWhatTheRootAllows) {
   OperatingSystem::rotate(UIInterfaceOrientationLandscapeLeft);
   pump();
   EXPECT_EQ(app->statusBarOrientation(), UIInterfaceOrientationLandscapeLeft);
-  EXPECT_EQ(journal(), std::vector<std::string>{"top:willAnimateRotation:3:0.3"});
+  EXPECT_EQ(journal(), std::vector<std::string>{"top:willAnimateRotation:4:0.3"});
 
   // A phone's navigation controller does not turn upside down; a pad's does.
   OperatingSystem::rotate(UIInterfaceOrientationPortraitUpsideDown);

@@ -91,7 +91,7 @@ TEST_F(NavigationCategoryTest, UIKitsRotationHearsTheCategory) {
   OperatingSystem::rotate(UIInterfaceOrientationPortrait);
   pump();
   EXPECT_EQ(app->statusBarOrientation(), UIInterfaceOrientationLandscapeRight);
-  EXPECT_EQ(journal(), std::vector<std::string>{"top:willAnimateRotation:4:0.3"});
+  EXPECT_EQ(journal(), std::vector<std::string>{"top:willAnimateRotation:3:0.3"});
 }
 
 }  // namespace
