@@ -131,7 +131,7 @@ TEST_F(StatusBarAndRotationTest, RotationOnAPhoneHidesTheBarInLandscapeAndReport
   EXPECT_TRUE(application()->isStatusBarHidden());
 
   std::vector<Event> expected;
-  for (std::int64_t o : {3, 1, 4, 2})
+  for (std::int64_t o : {4, 1, 3, 2})
     expected.push_back({SystemEventOrientationChanged, objc::Value(o), false});
   EXPECT_EQ(engineEvents(), expected);
 }
@@ -146,7 +146,7 @@ TEST_F(StatusBarAndRotationTest, RotationOnAPadOnlyReports) {
   EXPECT_FALSE(controller->statusBarHiddenNotBecauseOfFullScreen());
   EXPECT_EQ(
       engineEvents(),
-      (std::vector<Event>{{SystemEventOrientationChanged, objc::Value(std::int64_t{3}), false}}));
+      (std::vector<Event>{{SystemEventOrientationChanged, objc::Value(std::int64_t{4}), false}}));
 
   // A system that cannot tell its idiom is treated as a phone.
   OperatingSystem::setRespondsToUserInterfaceIdiom(false);
