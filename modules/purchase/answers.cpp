@@ -1,0 +1,58 @@
+// Answer texts, the support information, the module log and main-thread delivery.
+
+#include <memory>
+#include <utility>
+
+#include "modules/purchase/answer_texts.h"
+#include "modules/purchase/velto_sk2_native.h"
+#include "platform/dispatch/main_queue.h"
+#include "platform/foundation/json_serialization.h"
+#include "platform/foundation/log.h"
+#include "platform/uikit/device.h"
+
+namespace tollbook {
+
+std::string VeltoSK2Native::answerText(const objc::Dictionary& answer) {
+  auto written = foundation::JSONSerialization::dataWithJSONObject(objc::Value(answer), 0);
+  // The writer refuses text that is not UTF-8, so what it wrote always decodes.
+  if (!written)
+    return std::string(texts::kFallback);
+  return std::move(*written.value);
+}
+
+std::string VeltoSK2Native::failJSON(std::int64_t code, std::string_view message) {
+  return answerText(objc::Dictionary{{"code", code}, {"message", message}});
+}
+
+std::string VeltoSK2Native::supportInfo() {
+  std::string version = uikit::UIDevice::currentDevice()->systemVersion();
+  bool commitmentSupported = uikit::isSystemVersionAtLeast(26, 4, 0);
+  std::string_view reason = commitmentSupported ? "ok" : texts::kCommitmentRequiresNewerSystem;
+  return answerText(objc::Dictionary{
+      {"code", 0},
+      {"message", "ok"},
+      {"platform", "ios"},
+      {"systemVersion", version},
+      {"storeKit2Supported", true},
+      {"commitmentSupported", commitmentSupported},
+      {"minCommitmentOS", texts::kMinCommitmentOS},
+      {"reason", reason},
+  });
+}
+
+void VeltoSK2Native::log(std::string_view message) {
+  foundation::NSLog("[VeltoSK2] %@", {objc::Value(message)});
+}
+
+void VeltoSK2Native::deliverOnMain(std::string text, AnswerClosure answer) {
+  if (dispatch::isMainThread()) {
+    std::move(answer)(std::move(text));
+    return;
+  }
+  // The queue keeps copyable blocks: the closure rides in a shared holder.
+  auto delivery =
+      std::make_shared<std::pair<std::string, AnswerClosure>>(std::move(text), std::move(answer));
+  dispatch::mainAsync([delivery] { std::move(delivery->second)(std::move(delivery->first)); });
+}
+
+}  // namespace tollbook

@@ -1,0 +1,60 @@
+// The manage-subscriptions sheet over a window scene of the app, shown from the main actor.
+
+#include <utility>
+
+#include "modules/purchase/answer_texts.h"
+#include "modules/purchase/velto_sk2_native.h"
+#include "platform/concurrency/task.h"
+#include "platform/storekit/app_store.h"
+#include "platform/storekit/store_kit_error.h"
+#include "platform/uikit/application.h"
+#include "platform/uikit/scene.h"
+
+namespace tollbook {
+
+namespace {
+
+// Runs on the main thread throughout, so it answers directly.
+asio::awaitable<void> showSheet(std::shared_ptr<uikit::UIWindowScene> scene, AnswerClosure answer) {
+  std::optional<std::string> failure;
+  try {
+    co_await storekit::AppStore::showManageSubscriptions(scene);
+  } catch (const storekit::StoreKitError& error) {
+    failure = error.localizedDescription();
+  }
+  if (failure) {
+    std::move(answer)(
+        VeltoSK2Native::failJSON(-1, std::string(texts::kShowManageFailed) + *failure));
+    co_return;
+  }
+  std::move(answer)(VeltoSK2Native::answerText(objc::Dictionary{{"code", 0}, {"message", "ok"}}));
+}
+
+}  // namespace
+
+std::shared_ptr<uikit::UIWindowScene> VeltoSK2Native::currentScene() {
+  // UIKit lets any thread read the connected scenes and their states.
+  std::vector<std::shared_ptr<uikit::UIScene>> scenes =
+      uikit::UIApplication::sharedApplication()->connectedScenes();
+  for (const auto& scene : scenes) {
+    auto windowScene = std::dynamic_pointer_cast<uikit::UIWindowScene>(scene);
+    if (windowScene &&
+        windowScene->activationState() == uikit::UISceneActivationStateForegroundActive)
+      return windowScene;
+  }
+  // Otherwise only the first scene is considered, whatever its state.
+  if (scenes.empty())
+    return nullptr;
+  return std::dynamic_pointer_cast<uikit::UIWindowScene>(scenes.front());
+}
+
+void VeltoSK2Native::showManageSubscriptions(AnswerClosure answer) {
+  std::shared_ptr<uikit::UIWindowScene> scene = currentScene();
+  if (!scene) {
+    std::move(answer)(failJSON(-7, texts::kNoActiveWindowScene));
+    return;
+  }
+  concurrency::spawnOnMainActor(showSheet(std::move(scene), std::move(answer)));
+}
+
+}  // namespace tollbook

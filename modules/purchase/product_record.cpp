@@ -1,0 +1,84 @@
+// The product record: identity, localized texts, price and currency, and for subscriptions
+// the group, the period and (from iOS 26.4) the pricing terms.
+
+#include <cstdint>
+
+#include "modules/purchase/velto_sk2_native.h"
+#include "platform/uikit/device.h"
+
+namespace tollbook {
+
+namespace {
+
+std::string_view unitText(storekit::SubscriptionPeriod::Unit unit) {
+  using Unit = storekit::SubscriptionPeriod::Unit;
+  switch (unit) {
+    case Unit::day:
+      return "day";
+    case Unit::week:
+      return "week";
+    case Unit::month:
+      return "month";
+    case Unit::year:
+      return "year";
+  }
+  return "unknown";
+}
+
+std::string currencyCode(const storekit::Product& product) {
+  if (uikit::isSystemVersionAtLeast(16, 0))
+    return product.priceFormatStyle().currencyCode;
+  return product.priceLocale().currencyCode.value_or("");
+}
+
+objc::Dictionary pricingTermRecord(const storekit::PricingTerms& term, bool& monthly) {
+  std::string_view plan = "unknown";
+  if (term.billingPlanType == storekit::BillingPlanType::monthly) {
+    plan = "monthly";
+    monthly = true;
+  } else if (term.billingPlanType == storekit::BillingPlanType::upFront) {
+    plan = "upFront";
+  }
+  const storekit::CommitmentInfo& commitment = term.commitmentInfo;
+  return objc::Dictionary{
+      {"billingPlanType", plan},
+      {"billingDisplayPrice", term.billingDisplayPrice},
+      {"billingPrice", term.billingPrice.doubleValue()},
+      {"commitmentDisplayPrice", commitment.displayPrice},
+      {"commitmentPrice", commitment.price.doubleValue()},
+      {"commitmentPeriodUnit", unitText(commitment.period.unit)},
+      {"commitmentPeriodValue", static_cast<std::int64_t>(commitment.period.value)},
+      {"offerCount", static_cast<std::int64_t>(term.subscriptionOffers.size())},
+  };
+}
+
+}  // namespace
+
+objc::Dictionary VeltoSK2Native::productDict(const storekit::Product& product) {
+  objc::Dictionary record{
+      {"productId", product.id()},
+      {"displayName", product.displayName()},
+      {"description", product.description()},
+      {"displayPrice", product.displayPrice()},
+      {"price", product.price().doubleValue()},
+      {"currencyCode", currencyCode(product)},
+      {"type", product.type().rawValue},
+  };
+  objc::Array terms;
+  bool monthly = false;
+  if (auto subscription = product.subscription()) {
+    const storekit::SubscriptionPeriod& period = subscription->subscriptionPeriod();
+    record.set("subscriptionGroupId", subscription->subscriptionGroupID());
+    record.set("subscriptionPeriodUnit", unitText(period.unit));
+    record.set("subscriptionPeriodValue", static_cast<std::int64_t>(period.value));
+    if (uikit::isSystemVersionAtLeast(26, 4, 0)) {
+      for (const auto& term : subscription->pricingTerms())
+        terms.push_back(pricingTermRecord(term, monthly));
+    }
+  }
+  record.set("pricingTerms", std::move(terms));
+  record.set("hasMonthlyCommitment", monthly);
+  return record;
+}
+
+}  // namespace tollbook

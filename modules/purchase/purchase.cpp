@@ -1,0 +1,132 @@
+// The purchase: the at-once -3 answer for a commitment the system cannot give, or a task that
+// finds the product (cache, then store), buys it with the account token and the monthly plan,
+// and answers what the store said. The transaction is left unfinished.
+
+#include <utility>
+
+#include "modules/purchase/answer_texts.h"
+#include "modules/purchase/module_state.h"
+#include "modules/purchase/velto_sk2_native.h"
+#include "platform/concurrency/task.h"
+#include "platform/foundation/uuid.h"
+#include "platform/storekit/store_kit_error.h"
+#include "platform/uikit/device.h"
+
+namespace tollbook {
+
+namespace {
+
+bool commitmentAvailable() {
+  return uikit::isSystemVersionAtLeast(26, 4, 0);
+}
+
+std::string purchaseFailed(const std::string& description) {
+  VeltoSK2Native::log("purchase failed: " + description);
+  return VeltoSK2Native::failJSON(-1, std::string(texts::kPurchaseFailed) + description);
+}
+
+std::string transactionAnswer(std::int64_t code, std::string message,
+                              const storekit::Transaction::Result& result) {
+  return VeltoSK2Native::answerText(objc::Dictionary{
+      {"code", code},
+      {"message", std::move(message)},
+      {"transaction",
+       VeltoSK2Native::transactionDict(result.unsafePayloadValue(), result.jwsRepresentation())},
+  });
+}
+
+std::string resultAnswer(const storekit::PurchaseResult& result) {
+  using Kind = storekit::PurchaseResult::Kind;
+  switch (result.kind()) {
+    case Kind::success: {
+      const storekit::Transaction::Result& verification = *result.verification();
+      if (verification.isVerified()) {
+        VeltoSK2Native::log("purchase verified id=" +
+                            std::to_string(verification.unsafePayloadValue().id()));
+        return transactionAnswer(0, "success", verification);
+      }
+      const std::string& description = verification.verificationError()->localizedDescription;
+      VeltoSK2Native::log("purchase unverified: " + description);
+      return transactionAnswer(-5, std::string(texts::kUnverified) + description, verification);
+    }
+    case Kind::pending:
+      return VeltoSK2Native::answerText(
+          objc::Dictionary{{"code", 1}, {"message", "pending"}, {"transaction", objc::Null{}}});
+    case Kind::userCancelled:
+      return VeltoSK2Native::answerText(objc::Dictionary{
+          {"code", 2}, {"message", "userCancelled"}, {"transaction", objc::Null{}}});
+    case Kind::unrecognized:
+      break;
+  }
+  return VeltoSK2Native::failJSON(-1, texts::kUnknownPurchaseResult);
+}
+
+asio::awaitable<void> purchaseTask(std::string productId, bool monthly, std::string accountToken,
+                                   AnswerClosure answer) {
+  std::string text =
+      co_await VeltoSK2Native::doPurchase(std::move(productId), monthly, std::move(accountToken));
+  VeltoSK2Native::deliverOnMain(std::move(text), std::move(answer));
+}
+
+}  // namespace
+
+void VeltoSK2Native::purchase(std::string productId, std::string billingPlan,
+                              std::string accountToken, AnswerClosure answer) {
+  bool monthly = billingPlan == "monthly";
+  if (monthly && !commitmentAvailable()) {
+    std::move(answer)(failJSON(-3, texts::kCommitmentRequiresNewerSystem));
+    return;
+  }
+  concurrency::spawn(
+      purchaseTask(std::move(productId), monthly, std::move(accountToken), std::move(answer)));
+}
+
+asio::awaitable<std::string> VeltoSK2Native::doPurchase(std::string productId, bool monthly,
+                                                        std::string accountToken) {
+  std::optional<storekit::Product> product;
+  std::optional<std::string> failure;
+  try {
+    product = co_await resolveProduct(productId);
+  } catch (const storekit::StoreKitError& error) {
+    failure = error.localizedDescription();
+  }
+  if (failure)
+    co_return purchaseFailed(*failure);
+  if (!product)
+    co_return failJSON(-4, std::string(texts::kProductNotFound) + productId);
+
+  storekit::PurchaseOptionSet options;
+  // A token that is no UUID is simply not passed on.
+  if (auto token = foundation::UUID::parse(accountToken))
+    options.insert(storekit::PurchaseOption::appAccountToken(*token));
+  if (monthly && commitmentAvailable())
+    options.insert(storekit::PurchaseOption::billingPlanType(storekit::BillingPlanType::monthly));
+  log("purchase start productId=" + productId + ", monthly=" + (monthly ? "true" : "false") +
+      ", options=" + std::to_string(options.count()));
+
+  std::optional<storekit::PurchaseResult> result;
+  try {
+    result = co_await product->purchase(options);
+  } catch (const storekit::StoreKitError& error) {
+    failure = error.localizedDescription();
+  }
+  if (failure)
+    co_return purchaseFailed(*failure);
+  co_return resultAnswer(*result);
+}
+
+asio::awaitable<std::optional<storekit::Product>> VeltoSK2Native::resolveProduct(
+    std::string productId) {
+  std::optional<storekit::Product> cached = ModuleState::cachedProduct(productId);
+  if (cached)
+    co_return cached;
+  std::vector<std::string> identifiers{productId};
+  std::vector<storekit::Product> products = co_await storekit::Product::products(identifiers);
+  if (products.empty())
+    co_return std::nullopt;
+  // Kept under the identifier that was asked for, which the next lookup uses.
+  ModuleState::cacheProduct(productId, products.front());
+  co_return products.front();
+}
+
+}  // namespace tollbook

@@ -1,0 +1,207 @@
+// The entry class as the host sees it: registration, the synchronous support information and
+// stop, how and where answers arrive, and values of the wrong type.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <thread>
+
+#include "modules/purchase/entry_class.h"
+#include "modules/purchase/tests/purchase_test_support.h"
+#include "platform/uikit/operating_system.h"
+#include "platform/uikit/scene.h"
+
+namespace tollbook::test {
+namespace {
+
+using storekit::StoreTestSession;
+using testing_support::runOnOtherThread;
+using Entry = TsqSDKModulesVeltoStorekit2IndexTarvik;
+
+using EntryTest = PurchaseModuleTest;
+
+TEST_F(EntryTest, TheLibraryRegistersTheEntryClassWithItsNineClassMethods) {
+  auto& runtime = objc::Runtime::shared();
+  ASSERT_TRUE(runtime.hasClass(Entry::kClassName));
+  EXPECT_EQ(runtime.superclassOf(Entry::kClassName), "NSObject");
+  std::vector<std::string> expected(Entry::kSelectors.begin(), Entry::kSelectors.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(runtime.ownClassSelectors(Entry::kClassName), expected);
+  auto instance = runtime.createInstance(Entry::kClassName);
+  ASSERT_TRUE(instance);
+  EXPECT_EQ(instance->className(), Entry::kClassName);
+}
+
+TEST_F(EntryTest, SupportInfoIsReturnedAtOnceAndFollowsTheSystemVersion) {
+  struct Case {
+    const char* version;
+    bool commitment;
+  };
+  for (const Case& c : {Case{"15.0", false}, Case{"17.0", false}, Case{"26.3.9", false},
+                        Case{"26.4", true}, Case{"26.4.1", true}, Case{"27", true}}) {
+    uikit::OperatingSystem::setSystemVersion(c.version);
+    objc::Value returned = send("s_sk2GetSupportInfoByJs");
+    ASSERT_TRUE(returned.isText());
+    objc::Dictionary info = parseAnswer(returned.asText());
+    EXPECT_EQ(info, (objc::Dictionary{
+                        {"code", 0},
+                        {"message", "ok"},
+                        {"platform", "ios"},
+                        {"systemVersion", c.version},
+                        {"storeKit2Supported", true},
+                        {"commitmentSupported", c.commitment},
+                        {"minCommitmentOS", "26.4"},
+                        {"reason", c.commitment ? "ok" : "12-month commitment requires iOS 26.4+"},
+                    }))
+        << c.version;
+  }
+  EXPECT_TRUE(moduleLog().empty());
+}
+
+TEST_F(EntryTest, StoppingTheListenerReturnsAtOnceAndOnlyLogs) {
+  EXPECT_TRUE(send("s_sk2StopTransactionListenerByJs").isNil());
+  EXPECT_TRUE(send("s_sk2StopTransactionListenerByJs").isNil());
+  EXPECT_EQ(moduleLog(), std::vector<std::string>(2, "[VeltoSK2] transaction listener stopped"));
+}
+
+TEST_F(EntryTest, AsynchronousAnswersComeOnceEachOnTheMainThread) {
+  auto scene =
+      std::make_shared<uikit::UIWindowScene>(uikit::UISceneActivationStateForegroundActive);
+  uikit::OperatingSystem::setConnectedScenes({scene});
+  StoreTestSession::addTransaction({.productID = "coins"});
+  struct Call {
+    const char* name;
+    std::function<void(const objc::Value& callback)> send;
+  };
+  const std::vector<Call> calls = {
+      {"query", [](auto& cb) { send("s_sk2QueryProductsByJs::", textArray({"coins"}), cb); }},
+      {"purchase", [](auto& cb) { send("s_sk2PurchaseByJs::::", "noads", "", "", cb); }},
+      {"finish", [](auto& cb) { send("s_sk2FinishTransactionByJs::", "", cb); }},
+      {"entitlements", [](auto& cb) { send("s_sk2GetCurrentEntitlementsByJs:", cb); }},
+      {"restore", [](auto& cb) { send("s_sk2RestorePurchasesByJs:", cb); }},
+      {"sheet", [](auto& cb) { send("s_sk2ShowManageSubscriptionsByJs:", cb); }},
+  };
+  for (const Call& call : calls) {
+    auto callback = newCallback();
+    runOnOtherThread([&] { call.send(objc::Value(callback)); });
+    objc::Dictionary answer = onlyAnswer(*callback);
+    EXPECT_EQ(answer.get("code"), objc::Value(0)) << call.name;
+    EXPECT_TRUE(callback->calls()[0].onMainThread) << call.name;
+  }
+
+  // Called on the main thread, the query and the finish answer only after returning.
+  auto query = newCallback();
+  auto finish = newCallback();
+  send("s_sk2QueryProductsByJs::", textArray({"coins"}), query);
+  send("s_sk2FinishTransactionByJs::", "1", finish);
+  EXPECT_EQ(query->callCount() + finish->callCount(), 0u);
+  EXPECT_EQ(onlyAnswer(*query).get("code"), objc::Value(0));
+  EXPECT_EQ(onlyAnswer(*finish).get("code"), objc::Value(-6));
+}
+
+TEST_F(EntryTest, TheThreeAtOnceAnswersComeOnTheCallersThreadBeforeTheCallReturns) {
+  auto listener = newCallback();
+  send("s_sk2StartTransactionListenerByJs:", listener);
+  const std::vector<std::pair<const char*, std::function<void(const objc::Value&)>>> calls = {
+      {"monthly below 26.4",
+       [](auto& cb) { send("s_sk2PurchaseByJs::::", "pro.month", "monthly", "", cb); }},
+      {"no window scene", [](auto& cb) { send("s_sk2ShowManageSubscriptionsByJs:", cb); }},
+      {"second listener", [](auto& cb) { send("s_sk2StartTransactionListenerByJs:", cb); }},
+  };
+  for (const auto& entry : calls) {
+    const char* name = entry.first;
+    const auto& call = entry.second;
+    auto callback = newCallback();
+    std::thread::id caller;
+    std::size_t answeredBeforeReturn = 0;
+    runOnOtherThread([&] {
+      caller = std::this_thread::get_id();
+      call(objc::Value(callback));
+      answeredBeforeReturn = callback->callCount();
+    });
+    EXPECT_EQ(answeredBeforeReturn, 1u) << name;
+    EXPECT_EQ(callback->calls()[0].thread, caller) << name;
+    EXPECT_EQ(onlyAnswer(*callback).get("code").isNumber(), true) << name;
+  }
+  EXPECT_EQ(listener->callCount(), 0u);
+}
+
+TEST_F(EntryTest, AbsentTextsAndListsAreEmpty) {
+  auto query = newCallback();
+  auto purchase = newCallback();
+  send("s_sk2QueryProductsByJs::", objc::Value(), query);
+  send("s_sk2PurchaseByJs::::", objc::Null{}, objc::Value(), objc::Value(), purchase);
+  EXPECT_EQ(onlyAnswer(*query), (objc::Dictionary{{"code", 0},
+                                                  {"message", "ok"},
+                                                  {"products", objc::Array{}},
+                                                  {"invalidProductIds", objc::Array{}},
+                                                  {"storefrontCountryCode", "USA"}}));
+  EXPECT_EQ(onlyAnswer(*purchase),
+            (objc::Dictionary{{"code", -4}, {"message", "product_not_found: "}}));
+  // The two tasks run side by side: their requests come in either order.
+  EXPECT_THAT(
+      StoreTestSession::productRequests(),
+      ::testing::UnorderedElementsAre(std::vector<std::string>{}, std::vector<std::string>{""}));
+}
+
+TEST_F(EntryTest, ValuesOfTheWrongTypeAreRefusedAndTheOperationDoesNotRun) {
+  auto url = std::make_shared<objc::Object>();
+  struct Case {
+    std::function<void(const objc::Value& callback)> send;
+    std::string refusal;
+  };
+  const std::vector<Case> answered = {
+      {[](auto& cb) { send("s_sk2QueryProductsByJs::", "coins", cb); },
+       "productIds is a text, not a list"},
+      {[](auto& cb) {
+         send("s_sk2QueryProductsByJs::", objc::Array{"coins", 5, "noads"}, cb);
+       },
+       "productIds[1] is a signed number, not a text"},
+      {[](auto& cb) { send("s_sk2PurchaseByJs::::", 42, "", "", cb); },
+       "productId is a signed number, not a text"},
+      {[&](auto& cb) { send("s_sk2PurchaseByJs::::", "coins", true, url, cb); },
+       "billingPlan is a bool, not a text"},
+      {[&](auto& cb) { send("s_sk2PurchaseByJs::::", "coins", "", url, cb); },
+       "accountToken is an object of class NSObject, not a text"},
+      {[](auto& cb) { send("s_sk2FinishTransactionByJs::", objc::Dictionary{}, cb); },
+       "transactionId is a dictionary, not a text"},
+  };
+  for (const Case& c : answered) {
+    auto callback = newCallback();
+    c.send(objc::Value(callback));
+    // Refused before anything starts: the answer is already there.
+    ASSERT_EQ(callback->callCount(), 1u) << c.refusal;
+    EXPECT_EQ(onlyAnswer(*callback),
+              (objc::Dictionary{{"code", -1}, {"message", "invalid_argument: " + c.refusal}}));
+  }
+
+  const std::vector<Case> logged = {
+      {[](auto&) { send("s_sk2PurchaseByJs::::", "coins", "", ""); },
+       "sk2Purchase rejected: callback is missing"},
+      {[](auto&) { send("s_sk2GetCurrentEntitlementsByJs:", "callback"); },
+       "sk2GetCurrentEntitlements rejected: callback is a text, not a ScriptCallback"},
+      {[](auto&) { send("s_sk2StartTransactionListenerByJs:", objc::Null{}); },
+       "sk2StartTransactionListener rejected: callback is missing"},
+      {[](auto&) { send("s_sk2RestorePurchasesByJs:"); },
+       "sk2RestorePurchases rejected: callback is missing"},
+      {[](auto&) { send("s_sk2QueryProductsByJs::", 7); },
+       "sk2QueryProducts rejected: productIds is a signed number, not a list"},
+  };
+  for (const Case& c : logged)
+    c.send(objc::Value());
+  pumpUntilIdle();
+
+  std::vector<std::string> expected;
+  for (const Case& c : logged)
+    expected.push_back("[VeltoSK2] " + c.refusal);
+  EXPECT_EQ(moduleLog(), expected);
+  EXPECT_EQ(StoreTestSession::productRequestCount(), 0u);
+  EXPECT_TRUE(StoreTestSession::purchaseRequests().empty());
+  EXPECT_EQ(StoreTestSession::syncCount(), 0u);
+  EXPECT_EQ(StoreTestSession::transactionUpdateListeners(), 0u);
+}
+
+}  // namespace
+}  // namespace tollbook::test
