@@ -14,11 +14,29 @@ std::string requireClassName(const detail::Json& value, const std::string& where
   }
   return value.get<std::string>();
 }
+
+std::vector<ModuleConfiguration::OptionsClass> readOptions(const detail::Json& options) {
+  if (!options.is_object())
+    throw HostError(std::string(kWhat) + ": \"options\" must be an object");
+  std::vector<ModuleConfiguration::OptionsClass> classes;
+  for (const auto& [module, functions] : options.items()) {
+    if (!functions.is_object()) {
+      throw HostError(std::string(kWhat) + ": the options of module \"" + module +
+                      "\" must be an object of function names");
+    }
+    for (const auto& [function, className] : functions.items()) {
+      classes.push_back(
+          {module, function,
+           requireClassName(className, "the options of \"" + module + "." + function + "\"")});
+    }
+  }
+  return classes;
+}
 }  // namespace
 
 ModuleConfiguration ModuleConfiguration::parse(std::string_view json) {
   detail::Json root = detail::parseObject(json, kWhat);
-  detail::rejectUnknownKeys(root, {"modules", "hooks"}, kWhat);
+  detail::rejectUnknownKeys(root, {"modules", "hooks", "options"}, kWhat);
   ModuleConfiguration configuration;
   if (root.contains("modules")) {
     const auto& modules = root["modules"];
@@ -39,7 +57,18 @@ ModuleConfiguration ModuleConfiguration::parse(std::string_view json) {
       configuration.hooks.push_back(requireClassName(hooks[i], "hook " + std::to_string(i + 1)));
     }
   }
+  if (root.contains("options"))
+    configuration.options = readOptions(root["options"]);
   return configuration;
+}
+
+std::optional<std::string> ModuleConfiguration::optionsClassName(std::string_view module,
+                                                                 std::string_view function) const {
+  for (const auto& entry : options) {
+    if (entry.module == module && entry.function == function)
+      return entry.className;
+  }
+  return std::nullopt;
 }
 
 std::optional<ModuleConfiguration> ModuleConfiguration::load(const std::filesystem::path& file) {

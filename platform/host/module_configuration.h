@@ -3,13 +3,17 @@
 //
 //   {
 //     "modules": { "<script module name>": "<entry class or module class>", ... },
-//     "hooks": [ "<hook class>", ... ]
+//     "hooks": [ "<hook class>", ... ],
+//     "options": { "<script module name>": { "<function>": "<options class>", ... }, ... }
 //   }
 //
-// Both entries are optional. A module maps to a typed-script module's entry class (the
+// Every entry is optional. A module maps to a typed-script module's entry class (the
 // script's calls arrive as its class methods) or to a class derived from ScriptModuleBase (the
 // host makes an instance and calls its exported methods). Hook classes receive the
-// application events. Order is kept as written. A value, not shared state.
+// application events. "options" names, per function of a typed-script module, the class of
+// its script-side options object (`<Type>JSONObject`): the host creates one and fills it
+// through its setters from the object the script passes. Order is kept as written. A value,
+// not shared state.
 
 #include <filesystem>
 #include <optional>
@@ -21,8 +25,20 @@
 namespace host {
 
 struct ModuleConfiguration {
+  struct OptionsClass {
+    std::string module;
+    std::string function;
+    std::string className;
+    friend bool operator==(const OptionsClass&, const OptionsClass&) = default;
+  };
+
   std::vector<std::pair<std::string, std::string>> modules;  // name → class, as written
   std::vector<std::string> hooks;
+  std::vector<OptionsClass> options;
+
+  // The options class of a module's function, when one is configured.
+  std::optional<std::string> optionsClassName(std::string_view module,
+                                              std::string_view function) const;
 
   // Throws HostError for text that is not such a configuration, naming what is wrong.
   static ModuleConfiguration parse(std::string_view json);

@@ -86,6 +86,18 @@ std::vector<std::string> ModuleHost::load() {
                          " is not registered in the object runtime");
     }
   }
+  for (const auto& options : configuration_.options) {
+    std::string where = "options of " + inQuotes(options.module + "." + options.function);
+    bool configured =
+        std::any_of(configuration_.modules.begin(), configuration_.modules.end(),
+                    [&](const auto& module) { return module.first == options.module; });
+    if (!configured) {
+      problems.push_back(where + ": no module " + inQuotes(options.module) + " is configured");
+    } else if (!runtime.hasClass(options.className)) {
+      problems.push_back(where + ": class " + inQuotes(options.className) +
+                         " is not registered in the object runtime");
+    }
+  }
   std::vector<std::string> created;
   for (const auto& className : configuration_.hooks) {
     if (std::find(created.begin(), created.end(), className) != created.end()) {
@@ -131,6 +143,11 @@ std::string ModuleHost::moduleClassName(std::string_view moduleName) const {
                     " is not registered in the object runtime");
   }
   return entry->second;
+}
+
+std::optional<std::string> ModuleHost::optionsClassName(std::string_view moduleName,
+                                                        std::string_view function) const {
+  return configuration_.optionsClassName(moduleName, function);
 }
 
 objc::Value ModuleHost::callEntryClass(std::string_view moduleName, std::string_view selector,

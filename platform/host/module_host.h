@@ -43,7 +43,8 @@ class ModuleHost {
  public:
   explicit ModuleHost(ModuleConfiguration configuration);
 
-  // Checks every configured class and creates the hook instances (see above). Returns the
+  // Checks every configured class (modules, hooks, options classes and the modules they name)
+  // and creates the hook instances (see above). Returns the
   // problems found, one sentence each; a class with a problem is left out. Only the first
   // call loads; later ones do nothing and find nothing.
   std::vector<std::string> load();
@@ -52,6 +53,9 @@ class ModuleHost {
   // The class configured for a script module. Throws HostError when there is no such module
   // or its class is not registered.
   std::string moduleClassName(std::string_view moduleName) const;
+  // The class of the options object of a typed-script module's function, when configured.
+  std::optional<std::string> optionsClassName(std::string_view moduleName,
+                                              std::string_view function) const;
   // Sends a class method to a typed-script module's entry class.
   objc::Value callEntryClass(std::string_view moduleName, std::string_view selector,
                              objc::Args args) const;

@@ -42,6 +42,9 @@ TEST(ModuleConfigurationTest, MalformedTextIsAClearError) {
       {R"({"hooks": "Hook"})", "\"hooks\" must be a list"},
       {R"({"hooks": ["A", null]})", "hook 2 must be a class name"},
       {R"({"hook": []})", "unknown entry \"hook\""},
+      {R"({"options": []})", "\"options\" must be an object"},
+      {R"({"options": {"m": "Options"}})", "the options of module \"m\" must be an object"},
+      {R"({"options": {"m": {"f": 1}}})", "the options of \"m.f\" must be a class name"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
@@ -52,6 +55,19 @@ TEST(ModuleConfigurationTest, MalformedTextIsAClearError) {
       EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(ModuleConfigurationTest, ReadsTheOptionsClassOfEachFunction) {
+  auto config = ModuleConfiguration::parse(R"({
+    "modules": {"signin": "SignInEntry"},
+    "options": {"signin": {"signIn": "SignInParamsJSONObject", "other": "OtherJSONObject"}}
+  })");
+  EXPECT_EQ(config.options, (std::vector<ModuleConfiguration::OptionsClass>{
+                                {"signin", "signIn", "SignInParamsJSONObject"},
+                                {"signin", "other", "OtherJSONObject"}}));
+  EXPECT_EQ(config.optionsClassName("signin", "signIn"), "SignInParamsJSONObject");
+  EXPECT_EQ(config.optionsClassName("signin", "signOut"), std::nullopt);
+  EXPECT_EQ(config.optionsClassName("other", "signIn"), std::nullopt);
 }
 
 class ModuleHostTest : public testing_support::MainThreadTest {
@@ -106,6 +122,21 @@ TEST_F(ModuleHostTest, UnknownClassesAreNamedAndLeftOut) {
                  "module 'payments': class 'NoSuchEntry' is not registered in the object runtime");
   }
   EXPECT_THROW(modules.moduleClassName("signin"), HostError);
+}
+
+TEST_F(ModuleHostTest, OptionsClassesMustBeRegisteredAndBelongToAConfiguredModule) {
+  registerHookClass("OptionsEntry", {});
+  ModuleHost modules({.modules = {{"signin", "OptionsEntry"}},
+                      .options = {{"signin", "signIn", "NoSuchJSONObject"},
+                                  {"signin", "other", "OptionsEntry"},
+                                  {"payments", "buy", "OptionsEntry"}}});
+  EXPECT_EQ(modules.load(),
+            (std::vector<std::string>{
+                "options of 'signin.signIn': class 'NoSuchJSONObject' is not registered in the "
+                "object runtime",
+                "options of 'payments.buy': no module 'payments' is configured",
+            }));
+  EXPECT_EQ(modules.optionsClassName("signin", "other"), "OptionsEntry");
 }
 
 struct RelayCase {
