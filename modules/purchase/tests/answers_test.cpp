@@ -1,0 +1,98 @@
+// Answer texts, the fallback text, the module log and main-thread delivery.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "modules/purchase/answer_texts.h"
+#include "modules/purchase/tests/purchase_test_support.h"
+#include "modules/purchase/velto_sk2_native.h"
+
+namespace tollbook::test {
+namespace {
+
+using storekit::StoreTestSession;
+using testing_support::runOnOtherThread;
+
+using AnswersTest = PurchaseModuleTest;
+
+const std::string kInvalidUTF8 = "caf\xC3";
+
+TEST_F(AnswersTest, FailJSONHoldsExactlyTheCodeAndTheMessage) {
+  EXPECT_EQ(parseAnswer(VeltoSK2Native::failJSON(-7, "no_active_window_scene")),
+            (objc::Dictionary{{"code", -7}, {"message", "no_active_window_scene"}}));
+  // The writer escapes what JSON needs escaped; a reader gets the text back unchanged.
+  const std::string awkward = "a \"quoted\" back\\slash\nnew line\ttab \x01 é";
+  EXPECT_EQ(parseAnswer(VeltoSK2Native::failJSON(-1, awkward)).get("message"),
+            objc::Value(awkward));
+  // Compact: no whitespace is added.
+  EXPECT_EQ(VeltoSK2Native::failJSON(2, "x").find(' '), std::string::npos);
+}
+
+TEST_F(AnswersTest, WhatTheWriterRefusesBecomesTheFallbackText) {
+  EXPECT_EQ(texts::kFallback.size(), 45u);
+  EXPECT_EQ(parseAnswer(std::string(texts::kFallback)),
+            (objc::Dictionary{{"code", -1}, {"message", "json_serialize_failed"}}));
+  for (const objc::Dictionary& refused : {
+           objc::Dictionary{{"code", -1}, {"message", kInvalidUTF8}},
+           objc::Dictionary{{"code", 0}, {"price", std::numeric_limits<double>::quiet_NaN()}},
+           objc::Dictionary{{"code", 0}, {"nested", objc::Array{objc::Bytes{1, 2}}}},
+           objc::Dictionary{{"code", 0}, {"object", std::make_shared<objc::Object>()}},
+       }) {
+    EXPECT_EQ(VeltoSK2Native::answerText(refused), texts::kFallback);
+  }
+}
+
+TEST_F(AnswersTest, TheScriptReceivesTheFallbackTextForAnAnswerThatCannotBeWritten) {
+  // A product identifier that is no UTF-8 cannot be written into the -4 message.
+  auto purchase = newCallback();
+  send("s_sk2PurchaseByJs::::", kInvalidUTF8, "", "", purchase);
+  EXPECT_EQ(answerTextAt(*purchase), texts::kFallback);
+
+  // A product whose name is no UTF-8 spoils a whole query answer; the success line stands.
+  storekit::ProductDefinition broken;
+  broken.id = "broken";
+  broken.displayName = kInvalidUTF8;
+  broken.price = *storekit::Decimal::parse("1");
+  StoreTestSession::addProduct(broken);
+  auto query = newCallback();
+  send("s_sk2QueryProductsByJs::", textArray({"broken", "coins"}), query);
+  EXPECT_EQ(answerTextAt(*query), texts::kFallback);
+  EXPECT_EQ(moduleLog(), (std::vector<std::string>{
+                             "[VeltoSK2] queryProducts ok, found=2, invalid=0, storefront=USA"}));
+}
+
+TEST_F(AnswersTest, LogLinesCarryThePrefixAndTheMessageVerbatim) {
+  VeltoSK2Native::log("50%@ off, 100%% sure");
+  EXPECT_EQ(moduleLog(), (std::vector<std::string>{"[VeltoSK2] 50%@ off, 100%% sure"}));
+}
+
+TEST_F(AnswersTest, DeliverOnMainAnswersAtOnceOnTheMainThreadAndLaterFromElsewhere) {
+  std::atomic<int> answers{0};
+  std::atomic<bool> onMain{false};
+  auto closure = [&] {
+    return AnswerClosure([&](std::string text) {
+      EXPECT_EQ(text, "t");
+      onMain = dispatch::isMainThread();
+      ++answers;
+    });
+  };
+  VeltoSK2Native::deliverOnMain("t", closure());
+  EXPECT_EQ(answers, 1);
+
+  int answersWhenReturned = -1;
+  std::thread other([&] {
+    VeltoSK2Native::deliverOnMain("t", closure());
+    answersWhenReturned = answers;
+  });
+  other.join();
+  EXPECT_EQ(answersWhenReturned, 1);
+  pumpUntil([&] { return answers == 2; });
+  EXPECT_TRUE(onMain);
+}
+
+}  // namespace
+}  // namespace tollbook::test
