@@ -74,10 +74,10 @@ TEST_F(FirebaseTest, SignInWithACredentialWaitsForTheServiceAndAnswersOnTheMainT
                                        record);
   });
   ASSERT_EQ(FirebaseControl::signInCredentials().size(), 1u);
-  const auto& credential = *FirebaseControl::signInCredentials()[0];
-  EXPECT_EQ(credential.provider(), "google.com");
-  EXPECT_EQ(credential.idToken(), "id");
-  EXPECT_EQ(credential.accessToken(), "access");
+  const auto credential = FirebaseControl::signInCredentials()[0];
+  EXPECT_EQ(credential->provider(), "google.com");
+  EXPECT_EQ(credential->idToken(), "id");
+  EXPECT_EQ(credential->accessToken(), "access");
   pump();
   EXPECT_TRUE(outcomes.empty());
 
