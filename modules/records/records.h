@@ -40,6 +40,9 @@
 // Script-side options objects `<Type>JSONObject` (options_object.h): OptionsObject<Derived>
 // with TextOption and CallbackOption, registered with registerOptionsClass<O>(); its
 // entries() are the pairs to build the matching record from.
+//
+// Records and options objects have no lock: one thread uses one at a time. Registration is
+// thread-safe.
 
 #include "modules/records/closure.h"
 #include "modules/records/fields.h"

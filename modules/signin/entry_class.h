@@ -1,6 +1,7 @@
 #pragma once
 // The module entry class, as the host reaches it by name: one class method per script
-// function, each forwarding to its adapter (adapters.h). No state.
+// function, each forwarding to its adapter (adapters.h). No state; the host may call it on
+// any thread, and answers come as sign_in.h says.
 
 #include <memory>
 #include <string_view>

@@ -74,8 +74,11 @@ std::string reversedClientID(const std::string& clientID) {
     start = dot + 1;
   }
   std::string reversed;
-  for (auto part = parts.rbegin(); part != parts.rend(); ++part)
-    reversed += (reversed.empty() && part == parts.rbegin() ? "" : ".") + *part;
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    if (part != parts.rbegin())
+      reversed += '.';
+    reversed += *part;
+  }
   return reversed;
 }
 
