@@ -1,6 +1,7 @@
 #include "platform/uikit/view.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/uikit/main_thread.h"
@@ -14,6 +15,21 @@ void UIView::setBounds(CGRect bounds) {
   boundsOrigin_ = bounds.origin;
   frame_ = CGRectMake(centreX - bounds.size.width / 2, centreY - bounds.size.height / 2,
                       bounds.size.width, bounds.size.height);
+}
+
+UIView::~UIView() {
+  std::vector<std::shared_ptr<UIView>> releasing = std::move(subviews_);
+  while (!releasing.empty()) {
+    std::shared_ptr<UIView> view = std::move(releasing.back());
+    releasing.pop_back();
+    // The last holder of a subview takes its subviews over before letting it go, so the
+    // subview's own destructor finds nothing left to release. A subview held elsewhere
+    // keeps its subtree.
+    if (view.use_count() == 1) {
+      std::move(view->subviews_.begin(), view->subviews_.end(), std::back_inserter(releasing));
+      view->subviews_.clear();
+    }
+  }
 }
 
 std::shared_ptr<UIWindow> UIView::window() const {

@@ -22,6 +22,9 @@ class UIView : public UIResponder {
  public:
   UIView() = default;
   explicit UIView(CGRect frame) : frame_(frame) {}
+  // Takes apart the subtrees only this view holds in a loop, so that releasing a tree of
+  // any depth does not nest one destructor per level on the stack.
+  ~UIView() override;
 
   std::string_view className() const override { return "UIView"; }
 

@@ -60,6 +60,31 @@ TEST_F(ViewTest, SuperviewIsHeldWeakly) {
   EXPECT_EQ(child->superview(), nullptr);
 }
 
+TEST_F(ViewTest, ReleasingAVeryDeepTreeKeepsSubtreesHeldElsewhere) {
+  constexpr int kDepth = 200'000;
+  // Built from the bottom up, so that each link is added to a view with no superview yet.
+  auto keptSubtree = std::make_shared<UIView>();
+  auto keptLeaf = std::make_shared<UITextField>();
+  keptSubtree->addSubview(keptLeaf);
+  std::shared_ptr<UIView> top = keptSubtree;
+  std::weak_ptr<UIView> bottomLink;
+  for (int level = 0; level < kDepth; ++level) {
+    auto link = std::make_shared<UIView>();
+    link->addSubview(top);
+    top = std::move(link);
+    if (level == 0)
+      bottomLink = top;
+  }
+  std::weak_ptr<UIView> root = top;
+  top.reset();  // one nested destructor per level would overflow the stack here
+
+  EXPECT_TRUE(root.expired());
+  EXPECT_TRUE(bottomLink.expired());
+  EXPECT_EQ(keptSubtree->superview(), nullptr);
+  EXPECT_EQ(keptSubtree->subviews(), (std::vector<std::shared_ptr<UIView>>{keptLeaf}));
+  EXPECT_EQ(keptLeaf->superview(), keptSubtree);
+}
+
 TEST_F(ViewTest, FrameAndBoundsShareTheSize) {
   UIView view(CGRectMake(10, 20, 100, 50));
   EXPECT_EQ(view.bounds(), CGRectMake(0, 0, 100, 50));
