@@ -1,0 +1,92 @@
+#include "modules/docchooser/native_code.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "modules/docchooser/chooser_state.h"
+#include "platform/dispatch/main_queue.h"
+#include "platform/objc/block.h"
+#include "platform/objc/runtime.h"
+#include "platform/uikit/document_picker.h"
+#include "platform/uikit/view_controller.h"
+
+namespace sieveport {
+
+std::shared_ptr<uikit::UIViewController> NativeCode::currentViewController() {
+  return ChooserState::currentViewController();
+}
+
+void NativeCode::setCurrentViewController(std::shared_ptr<uikit::UIViewController> controller) {
+  // The previous controller is released here, after the lock is let go.
+  auto previous = ChooserState::exchangeCurrentViewController(std::move(controller));
+}
+
+void NativeCode::openFilePicker(FilePickerCallback callback) {
+  // Read once: the same controller decides the answer below and is presented over.
+  std::shared_ptr<uikit::UIViewController> presenter = ChooserState::currentViewController();
+  if (!presenter) {
+    std::move(callback)(std::nullopt, 0);
+    return;
+  }
+  auto picker = std::make_shared<uikit::UIDocumentPickerViewController>(
+      std::vector<std::string>{uikit::kUTTypeData}, uikit::UIDocumentPickerModeOpen);
+  auto delegate = std::make_shared<FilePickerDelegate>(std::move(callback));
+  // The picker holds its delegate weakly; the state keeps it until the next picker's replaces
+  // it. The previous one is freed after the lock is let go, unless an answer still holds it.
+  auto previous = ChooserState::exchangeFilePickerDelegate(delegate);
+  picker->setDelegate(delegate);
+  picker->setModalPresentationStyle(uikit::UIModalPresentationFormSheet);
+  dispatch::mainAsync([presenter = std::move(presenter), picker = std::move(picker)] {
+    presenter->presentViewController(picker, true);
+  });
+}
+
+namespace {
+
+std::shared_ptr<uikit::UIViewController> controllerArg(objc::Args args) {
+  const objc::Value& value = objc::arg(args, 0);
+  auto controller = value.as<uikit::UIViewController>();
+  if (!controller && !value.isNil()) {
+    throw objc::TypeError("NativeCode: currentViewController must be a view controller, got " +
+                          value.describe());
+  }
+  return controller;
+}
+
+FilePickerCallback blockCallback(objc::Args args) {
+  auto block = objc::arg(args, 0).as<objc::Block>();
+  if (!block) {
+    throw objc::TypeError("NativeCode: openFilePicker: takes a block, got " +
+                          objc::arg(args, 0).describe());
+  }
+  return [block](std::optional<std::string> path, std::int64_t size) {
+    (*block)(path ? objc::Value(std::move(*path)) : objc::Value(), size);
+  };
+}
+
+}  // namespace
+
+void NativeCode::registerClass() {
+  objc::Runtime::shared().registerClass({
+      .name = std::string(kClassName),
+      .factory = [] { return std::make_shared<NativeCode>(); },
+      .classMethods =
+          {
+              {"currentViewController",
+               [](objc::Args) { return objc::Value(currentViewController()); }},
+              {"setCurrentViewController:",
+               [](objc::Args args) {
+                 setCurrentViewController(controllerArg(args));
+                 return objc::Value();
+               }},
+              {"openFilePicker:",
+               [](objc::Args args) {
+                 openFilePicker(blockCallback(args));
+                 return objc::Value();
+               }},
+          },
+  });
+}
+
+}  // namespace sieveport

@@ -1,0 +1,210 @@
+// The script's view of a choice: which functions receive what, when, and on which thread.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "modules/docchooser/choose_file.h"
+#include "modules/docchooser/chooser_state.h"
+#include "modules/docchooser/file_picker_delegate.h"
+#include "modules/docchooser/tests/chooser_fixture.h"
+#include "platform/foundation/log.h"
+#include "platform/objc/runtime.h"
+
+namespace sieveport::testing {
+namespace {
+
+using Picker = uikit::UIDocumentPickerViewController;
+
+void expectResult(const Answer& answer, std::int64_t size, const std::string& path) {
+  ASSERT_EQ(answer.values.size(), 1u) << answer.function;
+  auto result = answer.values[0].as<ChooseFileResult>();
+  ASSERT_TRUE(result) << answer.function;
+  EXPECT_EQ(result->get(ChooseFileResult::size), objc::Value(size));
+  EXPECT_EQ(result->get(ChooseFileResult::path), path);
+  EXPECT_EQ(result->get(ChooseFileResult::name), "");
+  EXPECT_EQ(result->get(ChooseFileResult::thumbPath), std::nullopt);
+}
+
+TEST_F(ChooserTest, APickIsCopiedAndAnsweredThroughSuccessThenCompleteWithOneRecord) {
+  const std::string content("report\0bytes\xff\n", 14);
+  auto report = document("report.pdf", content);
+  objc::Id options = optionsWith({"success", "fail", "complete"});
+  // The host calls on a thread of its own; the picker is shown on the main thread.
+  testing_support::runOnOtherThread([&] { choose(options); });
+  auto picker = shownPicker();
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->documentTypes(), std::vector<std::string>{"public.data"});
+  EXPECT_EQ(picker->documentPickerMode(), uikit::UIDocumentPickerModeOpen);
+  EXPECT_EQ(picker->modalPresentationStyle(), uikit::UIModalPresentationFormSheet);
+  EXPECT_FALSE(picker->allowsMultipleSelection());
+
+  picker->userPicks({report});
+  ASSERT_TRUE(waitForAnswers(2));
+  pumpUntilIdle();
+
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0].function, "success");
+  EXPECT_EQ(answers[1].function, "complete");
+  expectResult(answers[0], 14, "file://" + copyPath("report.pdf"));
+  EXPECT_EQ(resultOf(answers[0]), resultOf(answers[1]));  // the very same record
+  EXPECT_TRUE(answers[0].onMainThread && answers[1].onMainThread);
+  EXPECT_EQ(contentOf(copyPath("report.pdf")), content);
+  EXPECT_EQ(contentOf(report->path()), content);  // the picked document stays
+  EXPECT_EQ(scriptFunction("fail")->callCount(), 0u);
+
+  // The URL list, then the copy's path.
+  auto lines = consoleLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(report->absoluteString()), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], copyPath("report.pdf"));
+}
+
+TEST_F(ChooserTest, OnlyCompleteGivenReceivesTheRecord) {
+  choose(optionsWith({"complete"}));
+  shownPicker()->userPicks({document("a.txt", "abc")});
+  ASSERT_TRUE(waitForAnswers(1));
+  pump();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].function, "complete");
+  expectResult(answers[0], 3, "file://" + copyPath("a.txt"));
+}
+
+TEST_F(ChooserTest, AnEmptyPickAnswersSizeZeroAndABarePathOnTheMainThread) {
+  choose(optionsWith({"success", "fail", "complete"}));
+  shownPicker()->userPicks({});
+  ASSERT_TRUE(waitForAnswers(2));
+  for (const Answer& answer : answers) {
+    expectResult(answer, 0, "file://");
+    EXPECT_TRUE(answer.onMainThread);
+  }
+  EXPECT_EQ(answers[0].function, "success");
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
+}
+
+TEST_F(ChooserTest, WithNoViewControllerTheAnswerComesAtOnceOnTheCallingThread) {
+  host::PlatformControl::setActiveViewController(nullptr);
+  objc::Id options = optionsWith({"success", "complete"});
+  std::thread::id caller;
+  std::size_t answeredBeforeReturn = 0;
+  testing_support::runOnOtherThread([&] {
+    caller = std::this_thread::get_id();
+    choose(options);
+    answeredBeforeReturn = answers.size();
+  });
+  EXPECT_EQ(answeredBeforeReturn, 2u);
+  for (const Answer& answer : answers)
+    expectResult(answer, 0, "file://");
+  EXPECT_EQ(scriptFunction("success")->calls().at(0).thread, caller);
+  pump();
+  EXPECT_EQ(shown->presentedViewController(), nullptr);
+  EXPECT_EQ(ChooserState::filePickerDelegate(), nullptr);  // no picker was made
+}
+
+TEST_F(ChooserTest, ACancelAnswersNothingAndLogsNothing) {
+  choose(optionsWith({"success", "fail", "complete"}));
+  shownPicker()->userCancels();
+  pumpUntilIdle();
+  EXPECT_TRUE(answers.empty());
+  EXPECT_TRUE(consoleLines().empty());
+}
+
+TEST_F(ChooserTest, ANameWithSpacesIsKeptAsItIsInThePath) {
+  choose(optionsWith({"success"}));
+  shownPicker()->userPicks({document("my report (final) 2.pdf", "x")});
+  ASSERT_TRUE(waitForAnswers(1));
+  expectResult(answers[0], 1, "file://" + copyPath("my report (final) 2.pdf"));
+}
+
+TEST_F(ChooserTest, ASecondCopyOfTheSameNameReplacesTheFirst) {
+  choose(optionsWith({"success"}));
+  shownPicker()->userPicks({document("notes.txt", "the first, longer text", "one")});
+  ASSERT_TRUE(waitForAnswers(1));
+  choose(optionsWith({"success"}));
+  shownPicker()->userPicks({document("notes.txt", "second", "two")});
+  ASSERT_TRUE(waitForAnswers(2));
+  expectResult(answers[1], 6, "file://" + copyPath("notes.txt"));
+  EXPECT_EQ(contentOf(copyPath("notes.txt")), "second");
+}
+
+TEST_F(ChooserTest, OfSeveralPickedDocumentsOnlyTheFirstIsCopied) {
+  choose(optionsWith({"success", "complete"}));
+  shownPicker()->userPicks({document("first.txt", "1"), document("second.txt", "22")});
+  ASSERT_TRUE(waitForAnswers(2));
+  pumpUntilIdle();
+  EXPECT_EQ(answers.size(), 2u);
+  expectResult(answers[0], 1, "file://" + copyPath("first.txt"));
+  EXPECT_FALSE(std::filesystem::exists(copyPath("second.txt")));
+}
+
+TEST_F(ChooserTest, AnotherFunctionInTheSlotRunsForTheNextCall) {
+  std::vector<std::shared_ptr<ChooseFileOptions>> received;
+  setChooseFileFromModule(
+      [&](std::shared_ptr<ChooseFileOptions> options) { received.push_back(std::move(options)); });
+  choose(optionsWith({"success", "complete"}));
+  ASSERT_EQ(received.size(), 1u);
+  pump();
+  EXPECT_EQ(shown->presentedViewController(), nullptr);  // the default did not run
+
+  // The record carries forwarders to the script's functions.
+  answerChoice(*received[0], "/somewhere/x.txt", 5);
+  ASSERT_EQ(answers.size(), 2u);
+  expectResult(answers[0], 5, "file:///somewhere/x.txt");
+  EXPECT_THROW(setChooseFileFromModule(nullptr), std::invalid_argument);
+}
+
+TEST_F(ChooserTest, TheAnswerGoesToTheFunctionTheHostSetLast) {
+  objc::Id options = optionsWith({"success", "complete"});
+  choose(options);
+  auto picker = shownPicker();
+  auto replacement = host::RecordingScriptCallback::make();
+  objc::send(options, "setSuccess:", replacement);
+  objc::send(options, "setComplete:", nullptr);
+  picker->userPicks({document("a.txt", "a")});
+  ASSERT_TRUE(replacement->waitForCalls(1));
+  pumpUntilIdle();
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(
+      replacement->calls()[0].values.at(0).as<ChooseFileResult>()->get(ChooseFileResult::path),
+      "file://" + copyPath("a.txt"));
+}
+
+TEST_F(ChooserTest, ASecondPickerFreesTheFirstPickersDelegateAndItsCallbacks) {
+  foundation::LogCapture log;  // the second presentation is refused while the first is shown
+  objc::Id firstOptions = optionsWith({"success"});
+  choose(firstOptions);
+  auto first = shownPicker();
+  std::weak_ptr<FilePickerDelegate> firstDelegate = ChooserState::filePickerDelegate();
+  std::weak_ptr<objc::Object> firstOptionsHeld = firstOptions;
+  firstOptions.reset();
+  ASSERT_FALSE(firstDelegate.expired());
+  ASSERT_FALSE(firstOptionsHeld.expired());  // the pending choice holds the script's object
+
+  choose(optionsWith({"complete"}));
+  EXPECT_TRUE(firstDelegate.expired());
+  EXPECT_TRUE(firstOptionsHeld.expired());
+  pump();
+  EXPECT_EQ(shown->presentedViewController(), first);
+  EXPECT_EQ(log.linesStartingWith("Attempt to present").size(), 1u);
+
+  first->userPicks({document("a.txt", "a")});
+  pumpUntilIdle();
+  EXPECT_TRUE(answers.empty());  // answered to nobody
+}
+
+TEST_F(ChooserTest, NoFunctionsOrNoOptionsStillCopyThePick) {
+  choose(optionsWith({}));
+  shownPicker()->userPicks({document("a.txt", "a")});
+  pumpUntilIdle();
+  EXPECT_TRUE(std::filesystem::exists(copyPath("a.txt")));
+
+  objc::sendClass(kEntry, "s_chooseFileFromModuleByJs:", nullptr);
+  shownPicker()->userPicks({document("b.txt", "b")});
+  pumpUntilIdle();
+  EXPECT_TRUE(std::filesystem::exists(copyPath("b.txt")));
+  EXPECT_THROW(objc::sendClass(kEntry, "s_chooseFileFromModuleByJs:", "options"), objc::TypeError);
+}
+
+}  // namespace
+}  // namespace sieveport::testing
