@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "modules/docchooser/choose_file.h"
@@ -191,6 +192,38 @@ TEST_F(ChooserTest, ASecondPickerFreesTheFirstPickersDelegateAndItsCallbacks) {
   first->userPicks({document("a.txt", "a")});
   pumpUntilIdle();
   EXPECT_TRUE(answers.empty());  // answered to nobody
+}
+
+TEST_F(ChooserTest, CallsFromManyThreadsLeaveOnlyTheLastDelegateHoldingItsChoice) {
+  foundation::LogCapture log;  // presentations after the first are refused
+  constexpr int kThreads = 4;
+  constexpr int kCallsEach = 10;
+  std::vector<std::weak_ptr<objc::Object>> held;
+  std::mutex heldMutex;  // guards held
+  testing_support::runOnOtherThread([&] {
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kThreads; ++t) {
+      callers.emplace_back([&] {
+        for (int i = 0; i < kCallsEach; ++i) {
+          auto options = ChooseFileOptionsJSONObject::make();
+          {
+            std::lock_guard lock(heldMutex);
+            held.push_back(options);
+          }
+          choose(options);
+        }
+      });
+    }
+    for (auto& caller : callers)
+      caller.join();
+  });
+  pumpUntilIdle();
+  std::size_t alive = 0;
+  for (const auto& options : held)
+    alive += options.expired() ? 0 : 1;
+  EXPECT_EQ(alive, 1u);
+  EXPECT_NE(ChooserState::filePickerDelegate(), nullptr);
+  EXPECT_NE(shownPicker(), nullptr);
 }
 
 TEST_F(ChooserTest, NoFunctionsOrNoOptionsStillCopyThePick) {
