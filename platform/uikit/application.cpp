@@ -76,6 +76,7 @@ void UIApplication::reset() {
   styleChanges_.clear();
   mainLoopRunning_ = false;
   terminated_ = false;
+  exitStatus_ = 0;
   std::lock_guard lock(sharedMutex_);
   scenes_.clear();
   launchOptions_.reset();

@@ -87,6 +87,7 @@ class UIApplication : public UIResponder {
   std::vector<StatusBarStyleChange> styleChanges_;
   bool mainLoopRunning_ = false;
   bool terminated_ = false;
+  int exitStatus_ = 0;
 
   mutable std::mutex sharedMutex_;  // guards scenes_ and launchOptions_
   std::vector<std::shared_ptr<UIScene>> scenes_;

@@ -163,9 +163,33 @@ void OperatingSystem::rotate(UIInterfaceOrientation orientation) {
   });
 }
 
+std::shared_ptr<HandlerRecord> OperatingSystem::receiveRemoteNotification(objc::Dictionary userInfo,
+                                                                          HandlerBlock handler) {
+  auto record = handler == HandlerBlock::Supplied ? HandlerRecord::make() : nullptr;
+  objc::Value block = record ? objc::Value(record->block()) : objc::Value();
+  deliver([userInfo = std::move(userInfo), block = std::move(block)](UIApplication& application) {
+    tellDelegate(application,
+                 "application:didReceiveRemoteNotification:fetchCompletionHandler:", userInfo,
+                 block);
+  });
+  return record;
+}
+
+void OperatingSystem::registerForRemoteNotifications(objc::Bytes deviceToken) {
+  deliver([deviceToken = std::move(deviceToken)](UIApplication& application) {
+    tellDelegate(application,
+                 "application:didRegisterForRemoteNotificationsWithDeviceToken:", deviceToken);
+  });
+}
+
 void OperatingSystem::terminate() {
-  deliver([](UIApplication& application) {
+  terminate(0);
+}
+
+void OperatingSystem::terminate(int exitStatus) {
+  deliver([exitStatus](UIApplication& application) {
     application.terminated_ = true;
+    application.exitStatus_ = exitStatus;
     if (application.mainLoopRunning_) {
       // UIApplicationMain tells the delegate once its loop has ended.
       dispatch::MainQueue::shared().stop();

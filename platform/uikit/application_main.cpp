@@ -65,7 +65,7 @@ int UIApplicationMain(int argc, char* argv[], const char* principalClassName,
     queue.run();
 
   sendIfAnswered(application->delegate(), "applicationWillTerminate:", application);
-  return 0;
+  return application->exitStatus_;
 }
 
 }  // namespace uikit

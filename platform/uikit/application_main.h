@@ -3,7 +3,8 @@
 // creates the delegate through the object runtime by class name, sends it
 // application:didFinishLaunchingWithOptions: with the launch options the operating system
 // set (nil when none), runs the main queue until the application is asked to terminate,
-// then sends applicationWillTerminate: and returns 0.
+// then sends applicationWillTerminate: and returns the status the application was
+// terminated with (0 unless the operating system's terminate was given another).
 
 namespace uikit {
 

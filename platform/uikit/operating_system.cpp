@@ -62,6 +62,14 @@ std::vector<double> OperatingSystem::animationDurations() {
   return UIView::animationDurations();
 }
 
+std::optional<int> OperatingSystem::exitStatus() {
+  UIKIT_ASSERT_MAIN_THREAD();
+  auto application = UIApplication::sharedApplication();
+  if (!application->terminated_)
+    return std::nullopt;
+  return application->exitStatus_;
+}
+
 void OperatingSystem::reset() {
   UIKIT_ASSERT_MAIN_THREAD();
   UIApplication::sharedApplication()->reset();

@@ -78,16 +78,26 @@ class OperatingSystem {
   // willAnimateRotationToInterfaceOrientation:duration:.
   static void rotate(UIInterfaceOrientation orientation);
   static constexpr double kRotationDuration = 0.3;
+  // Remote notifications, as the system hands them to the delegate: the payload with
+  // application:didReceiveRemoteNotification:fetchCompletionHandler:, and a device token
+  // with application:didRegisterForRemoteNotificationsWithDeviceToken:.
+  static std::shared_ptr<HandlerRecord> receiveRemoteNotification(
+      objc::Dictionary userInfo, HandlerBlock handler = HandlerBlock::Supplied);
+  static void registerForRemoteNotifications(objc::Bytes deviceToken);
   // Ends the application: UIApplicationMain's loop stops and the delegate hears
   // applicationWillTerminate:. Without a running UIApplicationMain the delegate hears it at
-  // once, on the main thread.
+  // once, on the main thread. UIApplicationMain returns `exitStatus` (the first termination
+  // counts), as the process's exit status.
   static void terminate();
+  static void terminate(int exitStatus);
 
   // What the application did (main thread).
   static std::vector<StatusBarHiddenChange> statusBarHiddenChanges();
   static std::vector<StatusBarStyleChange> statusBarStyleChanges();
   static bool isHomeIndicatorAutoHidden();
   static std::vector<double> animationDurations();
+  // The status the application ended with; none before it has terminated.
+  static std::optional<int> exitStatus();
 
   // A freshly booted device and application (main thread, between tests): no delegate,
   // windows, scenes or launch options; system 17.0 on a phone of 390x844 points.

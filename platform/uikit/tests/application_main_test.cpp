@@ -66,6 +66,12 @@ TEST_F(ApplicationMainTest, PassesTheLaunchOptionsAndRunsOnTheCallingThread) {
             objc::Value("x"));
 }
 
+TEST_F(ApplicationMainTest, ReturnsTheStatusTheApplicationWasTerminatedWith) {
+  RecordingDelegate::onLaunch = [] { dispatch::mainAsync([] { OperatingSystem::terminate(7); }); };
+  EXPECT_EQ(UIApplicationMain(1, argv_, nullptr, "TestRecordingDelegate"), 7);
+  EXPECT_EQ(selectorsOf(*RecordingDelegate::lastCreated).back(), "applicationWillTerminate:");
+}
+
 TEST_F(ApplicationMainTest, UnknownDelegateOrPrincipalClassIsAClearError) {
   EXPECT_THROW(UIApplicationMain(1, argv_, nullptr, "NoSuchDelegate"), std::invalid_argument);
   EXPECT_THROW(UIApplicationMain(1, argv_, "NSObject", "TestRecordingDelegate"),

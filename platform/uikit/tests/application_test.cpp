@@ -125,6 +125,26 @@ TEST_F(ApplicationTest, UrlActivityAndShortcutCarryTheirObjectsAndHandlers) {
   EXPECT_TRUE(delegate->calls[3].args[2].isNil());
 }
 
+TEST_F(ApplicationTest, RemoteNotificationsAndDeviceTokensReachTheDelegate) {
+  auto delegate = installDelegate("TestRecordingDelegate");
+  auto handler = OperatingSystem::receiveRemoteNotification({{"aps", objc::Dictionary{}}});
+  auto none = OperatingSystem::receiveRemoteNotification({}, HandlerBlock::Absent);
+  OperatingSystem::registerForRemoteNotifications({0xAB, 0x01});
+  pump();
+
+  EXPECT_EQ(
+      selectorsOf(*delegate),
+      (std::vector<std::string>{"application:didReceiveRemoteNotification:fetchCompletionHandler:",
+                                "application:didReceiveRemoteNotification:fetchCompletionHandler:",
+                                "application:didRegisterForRemoteNotificationsWithDeviceToken:"}));
+  EXPECT_EQ(delegate->calls[0].args[1], objc::Value(objc::Dictionary{{"aps", objc::Dictionary{}}}));
+  EXPECT_NE(delegate->calls[0].args[2].as<objc::Block>(), nullptr);
+  EXPECT_NE(handler, nullptr);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_TRUE(delegate->calls[1].args[2].isNil());
+  EXPECT_EQ(delegate->calls[2].args[1], objc::Value(objc::Bytes{0xAB, 0x01}));
+}
+
 TEST_F(ApplicationTest, MemoryWarningGoesToTheDelegateThenTheKeyWindowsControllers) {
   installDelegate("TestRecordingDelegate");
   auto first = std::make_shared<RecordingController>("first");
@@ -196,6 +216,15 @@ TEST_F(ApplicationTest, TerminationWithoutTheLoopTellsTheDelegateAndEndsEvents) 
   OperatingSystem::becomeActive();  // too late: the application is gone
   pump();
   EXPECT_EQ(selectorsOf(*delegate), std::vector<std::string>{"applicationWillTerminate:"});
+}
+
+TEST_F(ApplicationTest, TheFirstTerminationSetsTheExitStatus) {
+  installDelegate("TestRecordingDelegate");
+  EXPECT_EQ(OperatingSystem::exitStatus(), std::nullopt);
+  OperatingSystem::terminate(3);
+  OperatingSystem::terminate(5);  // too late: the application is gone
+  pump();
+  EXPECT_EQ(OperatingSystem::exitStatus(), 3);
 }
 
 TEST_F(ApplicationTest, ScenesReadFromOtherThreadsInSetOrder) {

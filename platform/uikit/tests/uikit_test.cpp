@@ -72,7 +72,9 @@ void registerRecordingDelegates() {
           "applicationDidReceiveMemoryWarning:", "application:openURL:options:",
           "application:continueUserActivity:restorationHandler:",
           "application:performActionForShortcutItem:completionHandler:",
-          "application:supportedInterfaceOrientationsForWindow:"}) {
+          "application:supportedInterfaceOrientationsForWindow:",
+          "application:didReceiveRemoteNotification:fetchCompletionHandler:",
+          "application:didRegisterForRemoteNotificationsWithDeviceToken:"}) {
       all.emplace(selector, recorder(selector));
     }
     auto factory = [](std::string name) {
