@@ -96,16 +96,50 @@ std::optional<std::string> readFirstAppID(const detail::Json& apps) {
   return apps.front().at("appId").get<std::string>();
 }
 
+std::optional<int> readGeneration(const detail::Json& device) {
+  if (!device.contains("osGeneration"))
+    return std::nullopt;
+  const auto& value = device.at("osGeneration");
+  if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
+      value.get<std::int64_t>() > std::numeric_limits<int>::max()) {
+    fail("\"osGeneration\" must be a whole number from 0");
+  }
+  return value.get<int>();
+}
+
+DeviceProfile readDevice(const detail::Json& device) {
+  if (!device.is_object())
+    fail("\"device\" must be an object");
+  detail::rejectUnknownKeys(device, {"systemVersion", "idiom", "osGeneration"},
+                            "app manifest device");
+  DeviceProfile profile;
+  if (device.contains("systemVersion")) {
+    if (!device.at("systemVersion").is_string())
+      fail("\"systemVersion\" must be a text such as \"17.0\"");
+    profile.systemVersion = device.at("systemVersion").get<std::string>();
+  }
+  if (device.contains("idiom")) {
+    const auto& idiom = device.at("idiom");
+    if (!idiom.is_string() || (idiom != "phone" && idiom != "pad"))
+      fail("\"idiom\" must be \"phone\" or \"pad\"");
+    profile.idiom = idiom.get<std::string>();
+  }
+  profile.osGeneration = readGeneration(device);
+  return profile;
+}
+
 }  // namespace
 
 AppManifest AppManifest::parse(std::string_view json) {
   detail::Json root = detail::parseObject(json, kWhat);
-  detail::rejectUnknownKeys(root, {"apps", "settings"}, kWhat);
+  detail::rejectUnknownKeys(root, {"apps", "settings", "device"}, kWhat);
   AppManifest manifest;
   if (root.contains("settings"))
     manifest.settings = readSettings(root.at("settings"));
   if (root.contains("apps"))
     manifest.firstAppID = readFirstAppID(root.at("apps"));
+  if (root.contains("device"))
+    manifest.device = readDevice(root.at("device"));
   return manifest;
 }
 

@@ -8,11 +8,14 @@
 //       "startsFullScreen": false,
 //       "orientations": ["portrait", "portraitUpsideDown", "landscapeRight", "landscapeLeft"],
 //       "isDebugPlayground": false
-//     }
+//     },
+//     "device": { "systemVersion": "17.0", "idiom": "phone", "osGeneration": 2 }
 //   }
 //
 // Without "settings" the app has no settings at all; absent settings entries read as NO or 0.
-// Without "apps" (or with an empty list) there is no first app. A value, not shared state.
+// Without "apps" (or with an empty list) there is no first app. "device" is the device the
+// app runs on (idiom "phone" or "pad"); what it leaves out stays as the platform has it.
+// A value, not shared state.
 
 #include <filesystem>
 #include <memory>
@@ -24,9 +27,16 @@
 
 namespace host {
 
+struct DeviceProfile {
+  std::optional<std::string> systemVersion;  // checked by whoever applies it
+  std::optional<std::string> idiom;          // "phone" or "pad"
+  std::optional<int> osGeneration;
+};
+
 struct AppManifest {
   std::shared_ptr<const HostSettings> settings;  // null: no settings
   std::optional<std::string> firstAppID;
+  std::optional<DeviceProfile> device;
 
   // Throws HostError for text that is not such a manifest, naming what is wrong.
   static AppManifest parse(std::string_view json);

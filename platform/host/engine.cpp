@@ -6,7 +6,9 @@
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/log.h"
 #include "platform/host/app_manifest.h"
+#include "platform/host/app_runner.h"
 #include "platform/host/engine_state.h"
+#include "platform/host/host_arguments.h"
 #include "platform/host/host_classes.h"
 
 namespace host {
@@ -97,6 +99,7 @@ bool HostEngine::initializeEngine(std::optional<objc::Dictionary> launchOptions,
                                   std::shared_ptr<HostEngineDelegate> delegate) {
   ensureHostClassesRegistered();
   auto& state = detail::engineState();
+  bool bundleSet = false;
   std::optional<std::filesystem::path> bundle;
   std::optional<ModuleConfiguration> configuration;
   {
@@ -109,17 +112,34 @@ bool HostEngine::initializeEngine(std::optional<objc::Dictionary> launchOptions,
       return false;
     state.initialized = true;
     state.delegate = delegate;
-    bundle = state.bundleSet ? state.bundle : defaultBundle();
+    bundleSet = state.bundleSet;
+    bundle = state.bundle;
     configuration = state.configuration;
   }
 
+  std::vector<std::string> argumentProblems;
+  if (!bundleSet) {
+    // The program's --app names another bundle than the main one.
+    HostArguments arguments = HostArguments::current();
+    argumentProblems = arguments.problems;
+    bundle = arguments.appBundle ? arguments.appBundle : defaultBundle();
+    std::error_code ec;
+    if (arguments.appBundle && !std::filesystem::is_directory(*arguments.appBundle, ec)) {
+      argumentProblems.push_back("app bundle " + arguments.appBundle->string() +
+                                 " is not a folder");
+    }
+  }
   BundleContents contents = readBundle(bundle, configuration);
+  contents.problems.insert(contents.problems.begin(), argumentProblems.begin(),
+                           argumentProblems.end());
   {
     // Settings are in place before any hook runs: a hook may read them.
     std::lock_guard lock(detail::engineMutex());
     state.bundleSettings = contents.manifest.settings;
     state.bundleFirstAppID = contents.manifest.firstAppID;
   }
+  if (auto runner = installedAppRunner())
+    runner->engineInitialized({.bundle = bundle, .manifest = contents.manifest});
   auto modules = std::make_shared<ModuleHost>(std::move(contents.configuration));
   for (auto& problem : modules->load())
     contents.problems.push_back(std::move(problem));
@@ -149,6 +169,8 @@ void HostEngine::destroyEngine() {
     record(state, {.kind = EngineCallKind::Destroy});
     released = std::move(state.moduleHost);
   }
+  if (auto runner = installedAppRunner())
+    runner->engineDestroyed();
   // The hook classes go here, outside the lock.
 }
 
@@ -158,15 +180,28 @@ bool HostEngine::sendSystemEvent(int code, objc::Value object) {
 
 void HostEngine::startEngine() {
   auto& state = detail::engineState();
-  std::function<void()> appFinished;
+  std::function<void(int)> appFinished;
   {
     std::lock_guard lock(detail::engineMutex());
     record(state, {.kind = EngineCallKind::Start});
     appFinished = state.appFinishedHandler;
   }
+  if (auto runner = installedAppRunner()) {
+    // The handler in place when the app finishes is the one told.
+    runner->engineStarted([](int status) {
+      std::function<void(int)> handler;
+      {
+        std::lock_guard lock(detail::engineMutex());
+        handler = detail::engineState().appFinishedHandler;
+      }
+      if (handler)
+        handler(status);
+    });
+    return;
+  }
   // The default app has nothing to do, so it has finished as soon as it started.
   if (appFinished)
-    dispatch::mainAsync(std::move(appFinished));
+    dispatch::mainAsync([appFinished = std::move(appFinished)] { appFinished(0); });
 }
 
 bool HostEngine::sendSystemEventOnInstance(int code, objc::Value object) {

@@ -60,6 +60,13 @@ void EngineControl::setOrientationLocked(bool locked) {
 }
 
 void EngineControl::setAppFinishedHandler(std::function<void()> handler) {
+  std::function<void(int)> withStatus;
+  if (handler)
+    withStatus = [handler = std::move(handler)](int) { handler(); };
+  setAppFinishedHandler(std::move(withStatus));
+}
+
+void EngineControl::setAppFinishedHandler(std::function<void(int status)> handler) {
   std::lock_guard lock(detail::engineMutex());
   state().appFinishedHandler = std::move(handler);
 }

@@ -72,6 +72,9 @@ class EngineControl {
   // turn of the main loop after startEngine. The program uses it to end the run; none (the
   // default) does nothing.
   static void setAppFinishedHandler(std::function<void()> handler);
+  // The same, told the app's exit status: 0 for the default app; an app runner's own
+  // status otherwise (see app_runner.h).
+  static void setAppFinishedHandler(std::function<void(int status)> handler);
 
   static std::vector<EngineCall> calls();
   static std::vector<EngineCallKind> callKinds();

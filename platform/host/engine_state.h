@@ -41,7 +41,7 @@ struct EngineState {
   std::shared_ptr<const HostSettings> settingsOverride;
   bool firstAppIDOverridden = false;
   std::optional<std::string> firstAppIDOverride;
-  std::function<void()> appFinishedHandler;
+  std::function<void(int status)> appFinishedHandler;
 };
 
 std::mutex& engineMutex();  // guards engineState()
