@@ -1,0 +1,209 @@
+#include "platform/script/duk_support.h"
+
+#include <sstream>
+#include <vector>
+
+namespace script::detail {
+
+namespace {
+
+// The protected bodies below hold no C++ object with a destructor: Duktape may longjmp out of
+// them, back to the duk_safe_call that runs them.
+
+duk_ret_t getPropertyBody(duk_context* ctx, void*) {
+  duk_get_prop(ctx, -2);  // [object key] -> [object value]
+  return 1;
+}
+
+// A safe call's body sees the whole stack, its arguments on top.
+
+duk_ret_t ownKeysBody(duk_context* ctx, void*) {
+  // [... object] -> [... keys]
+  duk_idx_t object = duk_normalize_index(ctx, -1);
+  duk_idx_t keys = duk_push_array(ctx);
+  duk_enum(ctx, object, DUK_ENUM_OWN_PROPERTIES_ONLY);
+  duk_uarridx_t count = 0;
+  while (duk_next(ctx, -1, 0)) {
+    duk_put_prop_index(ctx, keys, count++);
+  }
+  duk_pop(ctx);
+  return 1;
+}
+
+duk_ret_t lengthBody(duk_context* ctx, void*) {
+  duk_get_prop_string(ctx, -1, "length");
+  return 1;
+}
+
+duk_ret_t constructorNameBody(duk_context* ctx, void*) {
+  duk_get_prop_string(ctx, -1, "constructor");
+  if (!duk_is_object(ctx, -1)) {
+    duk_push_undefined(ctx);
+    return 1;
+  }
+  duk_get_prop_string(ctx, -1, "name");
+  return 1;
+}
+
+// Pops the error on top of the stack and throws it as a ScriptFailure.
+[[noreturn]] void throwTop(duk_context* ctx) {
+  std::string message = toText(ctx, -1);
+  duk_pop(ctx);
+  throw ScriptFailure(message);
+}
+
+void protectedCall(duk_context* ctx, duk_safe_call_function body, duk_idx_t nargs) {
+  if (duk_safe_call(ctx, body, nullptr, nargs, 1) != DUK_EXEC_SUCCESS)
+    throwTop(ctx);
+}
+
+bool isInternalFrame(std::string_view line) {
+  return line.ends_with(" internal");
+}
+
+}  // namespace
+
+void reserveStack(duk_context* ctx, duk_idx_t count) {
+  if (!duk_check_stack(ctx, count))
+    throw ScriptFailure("the value is nested too deeply");
+}
+
+void getProperty(duk_context* ctx, duk_idx_t object) {
+  object = duk_normalize_index(ctx, object);
+  reserveStack(ctx, 4);
+  duk_dup(ctx, object);
+  duk_swap_top(ctx, -2);  // [... object key]
+  protectedCall(ctx, getPropertyBody, 2);
+}
+
+void pushOwnKeys(duk_context* ctx, duk_idx_t object) {
+  object = duk_normalize_index(ctx, object);
+  reserveStack(ctx, 6);
+  duk_dup(ctx, object);
+  protectedCall(ctx, ownKeysBody, 1);
+}
+
+std::size_t arrayLength(duk_context* ctx, duk_idx_t array) {
+  reserveStack(ctx, 4);
+  duk_dup(ctx, array);
+  protectedCall(ctx, lengthBody, 1);
+  double length = duk_is_number(ctx, -1) ? duk_get_number(ctx, -1) : 0;
+  duk_pop(ctx);
+  return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
+
+std::string constructorName(duk_context* ctx, duk_idx_t object) {
+  reserveStack(ctx, 4);
+  duk_dup(ctx, object);
+  try {
+    protectedCall(ctx, constructorNameBody, 1);
+  } catch (const ScriptFailure&) {
+    return "object";
+  }
+  std::string name = duk_is_string(ctx, -1) ? stringValue(ctx, -1) : "";
+  duk_pop(ctx);
+  return name.empty() ? "object" : name;
+}
+
+void defineProperty(duk_context* ctx, duk_idx_t object, std::string_view key) {
+  object = duk_normalize_index(ctx, object);
+  pushText(ctx, key);
+  duk_swap_top(ctx, -2);  // [... key value]
+  duk_def_prop(ctx, object, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WEC);
+}
+
+void defineIndex(duk_context* ctx, duk_idx_t array, duk_uarridx_t index) {
+  array = duk_normalize_index(ctx, array);
+  duk_push_uint(ctx, index);
+  duk_swap_top(ctx, -2);
+  duk_def_prop(ctx, array, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WEC);
+}
+
+std::string toText(duk_context* ctx, duk_idx_t index) {
+  duk_size_t size = 0;
+  duk_dup(ctx, index);
+  const char* text = duk_safe_to_lstring(ctx, -1, &size);
+  std::string result = cesuToUtf8(std::string_view(text, size));
+  duk_pop(ctx);
+  return result;
+}
+
+std::string stringValue(duk_context* ctx, duk_idx_t index) {
+  duk_size_t size = 0;
+  const char* text = duk_get_lstring(ctx, index, &size);
+  return text ? cesuToUtf8(std::string_view(text, size)) : std::string();
+}
+
+std::string errorReport(duk_context* ctx, duk_idx_t index) {
+  duk_dup(ctx, index);
+  std::string trace = cesuToUtf8(duk_safe_to_stacktrace(ctx, -1));
+  duk_pop(ctx);
+  std::istringstream lines(trace);
+  std::string line;
+  std::string report;
+  while (std::getline(lines, line)) {
+    if (isInternalFrame(line))
+      continue;
+    if (!report.empty())
+      report += '\n';
+    report += line;
+  }
+  return report;
+}
+
+std::string cesuToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  for (std::size_t i = 0; i < text.size();) {
+    // A high surrogate ED A0..AF xx followed by a low surrogate ED B0..BF xx.
+    if (i + 5 < text.size() && byte(i) == 0xED && (byte(i + 1) & 0xF0) == 0xA0 &&
+        byte(i + 3) == 0xED && (byte(i + 4) & 0xF0) == 0xB0) {
+      unsigned high = 0xD000u | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
+      unsigned low = 0xD000u | ((byte(i + 4) & 0x3Fu) << 6) | (byte(i + 5) & 0x3Fu);
+      unsigned code = 0x10000u + ((high - 0xD800u) << 10) + (low - 0xDC00u);
+      out += static_cast<char>(0xF0u | (code >> 18));
+      out += static_cast<char>(0x80u | ((code >> 12) & 0x3Fu));
+      out += static_cast<char>(0x80u | ((code >> 6) & 0x3Fu));
+      out += static_cast<char>(0x80u | (code & 0x3Fu));
+      i += 6;
+      continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+std::string utf8ToCesu(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  auto surrogate = [&](unsigned unit) {
+    out += static_cast<char>(0xE0u | (unit >> 12));
+    out += static_cast<char>(0x80u | ((unit >> 6) & 0x3Fu));
+    out += static_cast<char>(0x80u | (unit & 0x3Fu));
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    if (byte(i) >= 0xF0 && byte(i) <= 0xF4 && i + 3 < text.size() && (byte(i + 1) & 0xC0) == 0x80 &&
+        (byte(i + 2) & 0xC0) == 0x80 && (byte(i + 3) & 0xC0) == 0x80) {
+      unsigned code = ((byte(i) & 0x07u) << 18) | ((byte(i + 1) & 0x3Fu) << 12) |
+                      ((byte(i + 2) & 0x3Fu) << 6) | (byte(i + 3) & 0x3Fu);
+      if (code >= 0x10000u && code <= 0x10FFFFu) {
+        code -= 0x10000u;
+        surrogate(0xD800u + (code >> 10));
+        surrogate(0xDC00u + (code & 0x3FFu));
+        i += 4;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+void pushText(duk_context* ctx, std::string_view text) {
+  std::string converted = utf8ToCesu(text);
+  duk_push_lstring(ctx, converted.data(), converted.size());
+}
+
+}  // namespace script::detail

@@ -1,0 +1,225 @@
+// host.require(name): the script's way to a module of the module configuration.
+//
+// A typed-script module (its class is an entry class) gives one function per class method
+// `s_<function>ByJs` followed by one colon per argument. A bridge module (a class derived
+// from ScriptModuleBase) gives one function per exported method, by method name. Functions
+// become ScriptCallbacks for typed-script modules and BridgeCallbacks for bridge modules.
+// A plain object passed to a typed-script function that has an options class in the module
+// configuration becomes an instance of that class, filled through its setters.
+
+#include <duktape.h>
+
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/host_error.h"
+#include "host/script_module.h"
+#include "platform/host/module_host.h"
+#include "platform/objc/runtime.h"
+#include "platform/script/bindings.h"
+#include "platform/script/duk_support.h"
+#include "platform/script/script_engine.h"
+#include "platform/script/trace.h"
+#include "platform/script/value_conversion.h"
+
+namespace script {
+
+namespace {
+
+using detail::ScriptFailure;
+
+constexpr const char* kModuleCacheKey = "modules";
+constexpr std::string_view kEntryPrefix = "s_";
+constexpr std::string_view kEntrySuffix = "ByJs";
+
+struct ScriptFunction {
+  std::string name;      // "sk2Purchase"
+  std::string selector;  // "s_sk2PurchaseByJs::::" or "logEvent:withCallback:"
+  std::size_t arity = 0;
+};
+
+// "s_sk2PurchaseByJs::::" -> sk2Purchase with 4 arguments; none for other selectors.
+std::optional<ScriptFunction> entryFunction(const std::string& selector) {
+  if (!selector.starts_with(kEntryPrefix))
+    return std::nullopt;
+  auto colons = selector.find(':');
+  std::string head = selector.substr(0, colons);
+  std::string tail = colons == std::string::npos ? "" : selector.substr(colons);
+  if (tail.find_first_not_of(':') != std::string::npos || !head.ends_with(kEntrySuffix) ||
+      head.size() <= kEntryPrefix.size() + kEntrySuffix.size()) {
+    return std::nullopt;
+  }
+  std::string name =
+      head.substr(kEntryPrefix.size(), head.size() - kEntryPrefix.size() - kEntrySuffix.size());
+  return ScriptFunction{name, selector, tail.size()};
+}
+
+std::string setterFor(const std::string& key) {
+  std::string setter = "set" + key + ":";
+  setter[3] = static_cast<char>(std::toupper(static_cast<unsigned char>(setter[3])));
+  return setter;
+}
+
+// An instance of the module's options class, filled from the script's object.
+objc::Value makeOptionsObject(const std::string& className, const objc::Dictionary& options,
+                              const std::string& label) {
+  objc::Id instance = objc::Runtime::shared().createInstance(className);
+  if (!instance)
+    throw ScriptFailure(label + ": the options class '" + className + "' cannot be created");
+  for (const auto& [key, value] : options) {
+    std::string setter = key.empty() ? "" : setterFor(key);
+    if (setter.empty() || !objc::respondsToSelector(instance, setter)) {
+      throw ScriptFailure(label + ": '" + key + "' is not an option of " + className);
+    }
+    // A null option leaves the property empty.
+    objc::send(instance, setter, value.isNull() ? objc::Value() : value);
+  }
+  return instance;
+}
+
+struct Arguments {
+  std::vector<objc::Value> values;
+  std::vector<objc::Value> trace;  // as the script wrote them: options objects as dictionaries
+};
+
+Arguments convertArguments(ScriptEngine& engine, duk_context* ctx, const std::string& label,
+                           CallbackKind kind, const std::optional<std::string>& optionsClass) {
+  int count = duk_get_top(ctx);
+  int functions = 0;
+  for (int i = 0; i < count; ++i)
+    functions += isFunction(engine, i) ? 1 : 0;
+  Arguments arguments;
+  for (int i = 0; i < count; ++i) {
+    std::string name =
+        functions > 1 && isFunction(engine, i) ? label + "#" + std::to_string(i + 1) : label;
+    bool options = optionsClass && isPlainObject(engine, i);
+    objc::Value value;
+    try {
+      value = toNative(engine, i, {kind, name});
+    } catch (const ScriptFailure& e) {
+      throw ScriptFailure(label + ": argument " + std::to_string(i + 1) + ": " + e.what());
+    }
+    arguments.trace.push_back(value);
+    arguments.values.push_back(
+        options ? makeOptionsObject(*optionsClass, value.asDictionary(), label) : std::move(value));
+  }
+  return arguments;
+}
+
+// The body of one module function.
+ScriptEngine::NativeBody moduleFunction(ScriptEngine& engine,
+                                        std::shared_ptr<host::ModuleHost> modules,
+                                        std::string module, ScriptFunction function, bool bridge) {
+  std::string label = module + "." + function.name;
+  std::optional<std::string> optionsClass =
+      bridge ? std::nullopt : modules->optionsClassName(module, function.name);
+  return [&engine, modules, module, function, bridge, label, optionsClass](duk_context* ctx) {
+    auto count = static_cast<std::size_t>(duk_get_top(ctx));
+    if (count > function.arity) {
+      throw ScriptFailure(label + " takes " + std::to_string(function.arity) +
+                          " argument(s), not " + std::to_string(count));
+    }
+    Arguments arguments = convertArguments(
+        engine, ctx, label, bridge ? CallbackKind::Bridge : CallbackKind::Script, optionsClass);
+    engine.traceLine(traceCall(label, arguments.trace));
+    arguments.values.resize(function.arity);
+    objc::Value result;
+    try {
+      result = bridge ? modules->callModuleMethod(module, function.name, arguments.values)
+                      : modules->callEntryClass(module, function.selector, arguments.values);
+    } catch (const std::exception& e) {
+      throw ScriptFailure(label + ": " + e.what());
+    }
+    if (engine.hasEnded())
+      throw ScriptFailure("the run has ended");
+    if (!result.isNil())
+      engine.traceLine(traceReturn(label, result));
+    try {
+      pushScriptValue(engine, result);
+    } catch (const ScriptFailure& e) {
+      throw ScriptFailure(label + ": its result cannot reach the script: " + e.what());
+    }
+    return 1;
+  };
+}
+
+std::vector<ScriptFunction> functionsOf(host::ModuleHost& modules, const std::string& module,
+                                        const std::string& className, bool bridge) {
+  std::vector<ScriptFunction> functions;
+  if (bridge) {
+    for (const auto& method : modules.exportedMethods(module))
+      functions.push_back({method.methodName, method.selector, method.argumentCount});
+    return functions;
+  }
+  for (const auto& selector : objc::Runtime::shared().ownClassSelectors(className)) {
+    if (auto function = entryFunction(selector))
+      functions.push_back(*function);
+  }
+  return functions;
+}
+
+// Pushes a new object with one function per script function of the module.
+void pushModule(ScriptEngine& engine, const std::string& module) {
+  auto modules = engine.modules();
+  if (!modules)
+    throw ScriptFailure("no script module '" + module + "': the app has no module configuration");
+  std::string className = modules->moduleClassName(module);
+  bool bridge = objc::Runtime::shared().isSubclassOf(className, host::ScriptModuleBase::kClassName);
+  auto functions = functionsOf(*modules, module, className, bridge);
+
+  duk_context* ctx = engine.context();
+  int object = duk_push_object(ctx);
+  for (auto& function : functions) {
+    std::string name = function.name;
+    engine.pushNative(name, moduleFunction(engine, modules, module, std::move(function), bridge));
+    detail::defineProperty(ctx, object, name);
+  }
+  duk_freeze(ctx, object);
+}
+
+}  // namespace
+
+void installHost(ScriptEngine& engine) {
+  duk_context* ctx = engine.context();
+  duk_push_heap_stash(ctx);
+  duk_push_bare_object(ctx);
+  duk_put_prop_string(ctx, -2, kModuleCacheKey);
+  duk_pop(ctx);
+
+  int host = duk_push_object(ctx);
+  engine.pushNative("require", [&engine](duk_context* c) {
+    if (!duk_is_string(c, 0) || duk_is_symbol(c, 0))
+      throw ScriptFailure("host.require needs a module name");
+    std::string module = detail::stringValue(c, 0);
+    duk_push_heap_stash(c);
+    duk_get_prop_string(c, -1, kModuleCacheKey);
+    if (duk_get_prop_lstring(c, -1, module.data(), module.size()))
+      return 1;  // made before: the same object
+    duk_pop(c);
+    pushModule(engine, module);
+    duk_dup_top(c);
+    duk_put_prop_lstring(c, -3, module.data(), module.size());
+    return 1;
+  });
+  detail::defineProperty(ctx, host, "require");
+  engine.pushNative("modules", [&engine](duk_context*) {
+    objc::Array names;
+    if (engine.modules()) {
+      for (const auto& [name, className] : engine.modules()->configuration().modules)
+        names.emplace_back(name);
+    }
+    pushScriptValue(engine, names);
+    return 1;
+  });
+  detail::defineProperty(ctx, host, "modules");
+  duk_freeze(ctx, host);
+  duk_push_global_object(ctx);
+  duk_swap_top(ctx, -2);
+  detail::defineProperty(ctx, -2, "host");
+  duk_pop(ctx);
+}
+
+}  // namespace script

@@ -1,0 +1,75 @@
+#pragma once
+// The registry of `sim`, the platform's control face as the app script sees it. Each
+// stand-in adds a section (sim.<section>.<function>) of plain C++ functions over platform
+// values: arguments arrive converted from script values (script functions as
+// host::ScriptCallback objects), the result goes back converted, and a thrown
+// std::exception becomes a script error "sim.<section>.<function>: <what>". Functions run on
+// the main thread, where the script runs. `sim.exit(code)` is the engine's own.
+//
+// Sections here now (registered by this library when it loads):
+//   os      the operating system: device, application events, notifications (sim_os.cpp)
+//   screen  the current screen's views (sim_screen.cpp)
+// Sections that come with their stand-ins (each a sim_<section>.cpp in this folder, linking
+// that stand-in, registered the same way):
+//   store      StoreKit: products, the next purchase outcome, unfinished transactions and
+//              entitlements, updates, a failing next request, the storefront
+//   google, firebase   a pending sign-in completed, failed or cancelled; token refreshes
+//   appsflyer  conversion data, app-open attribution, deep links, failures
+//   picker     the document picker: pick files, cancel
+//   os.setTrackingStatus may join the os section with the AdSupport stand-in.
+//
+// Registration is thread-safe; an engine reads the registry when it is made, so sections
+// registered later reach only later engines.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/objc/runtime.h"
+#include "platform/objc/value.h"
+
+namespace script {
+
+using SimFunction = std::function<objc::Value(objc::Args args)>;
+
+struct SimSection {
+  std::string name;
+  std::vector<std::pair<std::string, SimFunction>> functions;
+
+  SimSection& add(std::string function, SimFunction body) {
+    functions.emplace_back(std::move(function), std::move(body));
+    return *this;
+  }
+};
+
+// Adds a section; a second section of the same name throws std::logic_error.
+void registerSimSection(SimSection section);
+std::vector<SimSection> registeredSimSections();
+
+// Reading a sim function's arguments with clear errors (std::invalid_argument naming the
+// argument). Absent arguments read as nil.
+class SimArguments {
+ public:
+  explicit SimArguments(objc::Args args) : args_(args) {}
+
+  const objc::Value& at(std::size_t index) const { return objc::arg(args_, index); }
+  bool has(std::size_t index) const { return !at(index).isNil() && !at(index).isNull(); }
+
+  std::string text(std::size_t index, std::string_view what) const;
+  std::optional<std::string> optionalText(std::size_t index, std::string_view what) const;
+  std::int64_t integer(std::size_t index, std::string_view what) const;
+  bool flag(std::size_t index, std::string_view what) const;  // absent: false
+  objc::Dictionary dictionary(std::size_t index, std::string_view what) const;
+  // Absent: empty.
+  objc::Dictionary optionalDictionary(std::size_t index, std::string_view what) const;
+  objc::Array array(std::size_t index, std::string_view what) const;
+
+ private:
+  objc::Args args_;
+};
+
+}  // namespace script

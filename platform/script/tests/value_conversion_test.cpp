@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/foundation/url.h"
+#include "platform/script/script_callbacks.h"
+#include "platform/script/tests/script_test.h"
+#include "platform/script/tests/test_modules.h"
+
+namespace script::testing {
+namespace {
+
+using ValueConversionTest = ScriptTest;
+
+TEST_F(ValueConversionTest, ScriptValuesBecomePlatformValues) {
+  const std::pair<const char*, objc::Value> cases[] = {
+      {"undefined", objc::Value()},
+      {"null", objc::Null{}},
+      {"true", true},
+      {"42", std::int64_t{42}},
+      {"-7", std::int64_t{-7}},
+      {"-0", std::int64_t{0}},
+      {"1.5", 1.5},
+      {"9007199254740992", std::int64_t{9007199254740992}},
+      {"9007199254740994", 9007199254740994.0},  // beyond exact integers: stays a double
+      {"1/0", std::numeric_limits<double>::infinity()},
+      {"'text'", "text"},
+      {"'\\u00e9\\ud83d\\ude00'", "\xc3\xa9\xf0\x9f\x98\x80"},  // é and an emoji, as UTF-8
+      {"[1, 'a', null, undefined]", objc::Array{1, "a", objc::Null{}, objc::Null{}}},
+      {"({b: 1, a: {c: [true]}, skipped: undefined})",
+       objc::Dictionary{{"b", 1}, {"a", objc::Dictionary{{"c", objc::Array{true}}}}}},
+      {"(function () { var o = Object.create(null); o.k = 'v'; return o; })()",
+       objc::Dictionary{{"k", "v"}}},
+      {"new Uint8Array([1, 2, 255])", objc::Bytes{1, 2, 255}},
+  };
+  for (const auto& [expression, expected] : cases) {
+    SCOPED_TRACE(expression);
+    objc::Value value = eval(expression);
+    EXPECT_EQ(value.kind(), expected.kind());
+    EXPECT_EQ(value, expected);
+  }
+  EXPECT_TRUE(std::isnan(eval("NaN").asDouble()));
+}
+
+TEST_F(ValueConversionTest, WhatCannotBeCarriedIsAClearErrorNotACrash) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Symbol('s')", "a symbol cannot be passed to native code"},
+      {"new Date(0)", "a Date cannot be passed to native code"},
+      {"new (function Thing() {})()", "a Thing cannot be passed to native code"},
+      {"[new RegExp('x')]", "a RegExp cannot be passed to native code"},
+      {"(function () { var a = {}; a.self = a; return a; })()", "nested too deeply"},
+      {"({get bad() { throw new Error('getter says no'); }})", "getter says no"},
+      {"new Proxy({}, {ownKeys: function () { throw new Error('trap says no'); }})",
+       "trap says no"},
+  };
+  for (const auto& [expression, message] : cases) {
+    SCOPED_TRACE(expression);
+    EXPECT_NE(errorOf(expression).find(message), std::string::npos) << errorOf(expression);
+  }
+  EXPECT_EQ(eval("'still running'"), objc::Value("still running"));
+}
+
+TEST_F(ValueConversionTest, PlatformValuesBecomeScriptValues) {
+  struct Case {
+    objc::Value value;
+    const char* check;  // a script expression that must be true for `v`
+  };
+  const Case cases[] = {
+      {objc::Value(), "v === undefined"},
+      {objc::Null{}, "v === null"},
+      {false, "v === false"},
+      {std::int64_t{-12}, "v === -12"},
+      {std::uint64_t{9007199254740992u}, "v === 9007199254740992"},
+      {2.25, "v === 2.25"},
+      {"caf\xc3\xa9 \xf0\x9f\x98\x80", "v === 'caf\\u00e9 \\ud83d\\ude00' && v.length === 7"},
+      {objc::Bytes{0, 9, 255}, "v instanceof Uint8Array && v.length === 3 && v[2] === 255"},
+      {objc::Array{1, objc::Array{"x"}}, "Array.isArray(v) && v[1][0] === 'x'"},
+      {objc::Dictionary{{"z", 1}, {"a", objc::Null{}}},
+       "Object.keys(v).join() === 'z,a' && v.a === null"},
+  };
+  for (const auto& [value, check] : cases) {
+    SCOPED_TRACE(check);
+    engine_->setGlobal("v", value);
+    EXPECT_EQ(eval(check), objc::Value(true));
+  }
+}
+
+TEST_F(ValueConversionTest, IntegersBeyondExactScriptNumbersAreRefused) {
+  for (objc::Value big : {objc::Value(std::int64_t{1} << 60), objc::Value(~std::uint64_t{0})}) {
+    try {
+      engine_->setGlobal("v", big);
+      ADD_FAILURE() << "carried " << big.describe();
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot be carried exactly"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(ValueConversionTest, RecordsAndObjectsComeBackAsObjectsAndHandles) {
+  registerTestModules();
+  auto receipt = std::make_shared<TestShopReceipt>();
+  receipt->fields = {{"msg", "ok"}, {"code", 0}};  // stored out of order; "note" empty
+  engine_->setGlobal("record", receipt);
+  EXPECT_EQ(eval("JSON.stringify(record)"), objc::Value(R"({"code":0,"msg":"ok"})"));
+
+  auto url = foundation::NSURL::URLWithString("https://example.com/a");
+  auto plain = std::make_shared<objc::Object>();
+  engine_->setGlobal("url", url);
+  engine_->setGlobal("plain", plain);
+  EXPECT_EQ(eval("JSON.stringify(url)"),
+            objc::Value(R"({"className":"NSURL","description":"https://example.com/a"})"));
+  // No description: the default one names an address, which differs from run to run.
+  EXPECT_EQ(eval("JSON.stringify(plain)"), objc::Value(R"({"className":"NSObject"})"));
+  // A handle gives back the very object, and scripts cannot change it.
+  EXPECT_EQ(eval("[url, plain]"), (objc::Value(objc::Array{url, plain})));
+  EXPECT_EQ(eval("url.className = 'x'; Object.isFrozen(url) && url.className"),
+            objc::Value("NSURL"));
+}
+
+TEST_F(ValueConversionTest, HandlesReleaseTheirObjectsWhenCollected) {
+  std::weak_ptr<objc::Object> watched;
+  {
+    auto object = std::make_shared<objc::Object>();
+    watched = object;
+    engine_->setGlobal("held", object);
+  }
+  EXPECT_FALSE(watched.expired());
+  eval("held = undefined; Duktape.gc(); Duktape.gc(); 0");
+  EXPECT_TRUE(watched.expired());
+}
+
+TEST_F(ValueConversionTest, FunctionsBecomeCallbacksThatRunOnTheMainThread) {
+  objc::Value value = eval(
+      "var got = []; (function (a, b) { got.push([a, b, typeof b === 'object' ? b.k : null]); })");
+  auto callback = value.as<ScriptFunctionCallback>();
+  ASSERT_NE(callback, nullptr);
+
+  callback->invoke({1, objc::Dictionary{{"k", "v"}}});  // main thread: at once
+  EXPECT_EQ(eval("got.length"), objc::Value(1));
+
+  testing_support::runOnOtherThread([&] { callback->invoke({"later"}); });
+  EXPECT_TRUE(pumpUntil([&] { return eval("got.length") == objc::Value(2); }));
+  EXPECT_EQ(eval("JSON.stringify(got)"), objc::Value(R"([[1,{"k":"v"},"v"],["later",null,null]])"));
+
+  // Handed back to the script, the callback is the function itself.
+  engine_->setGlobal("same", callback);
+  EXPECT_EQ(eval("typeof same === 'function' && same.length === 2"), objc::Value(true));
+}
+
+TEST_F(ValueConversionTest, ACallbackKeepsItsFunctionAliveAndReleasesItWhenGone) {
+  auto callback = eval(
+                      "var collected = false;"
+                      "(function () { var f = function () {};"
+                      "  Duktape.fin(f, function () { collected = true; }); return f; })()")
+                      .as<ScriptFunctionCallback>();
+  ASSERT_NE(callback, nullptr);
+  eval("Duktape.gc(); Duktape.gc(); 0");
+  EXPECT_EQ(eval("collected"), objc::Value(false));
+
+  callback.reset();
+  eval("Duktape.gc(); Duktape.gc(); 0");
+  EXPECT_EQ(eval("collected"), objc::Value(true));
+}
+
+TEST_F(ValueConversionTest, ACallbackThatOutlivesItsEngineAnswersNothing) {
+  auto callback =
+      eval("(function () { throw new Error('must not run'); })").as<ScriptFunctionCallback>();
+  ASSERT_NE(callback, nullptr);
+  engine_.reset();
+  callback->invoke({1});
+  testing_support::runOnOtherThread([&] { callback->invoke({2}); });
+  pump();
+  EXPECT_TRUE(diagnostics_.reports().empty());
+}
+
+}  // namespace
+}  // namespace script::testing

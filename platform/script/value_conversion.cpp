@@ -1,0 +1,386 @@
+#include "platform/script/value_conversion.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "host/script_json_object.h"
+#include "host/script_record.h"
+#include "platform/script/duk_support.h"
+#include "platform/script/script_callbacks.h"
+#include "platform/script/script_engine.h"
+
+namespace script {
+
+namespace {
+
+using detail::ScriptFailure;
+
+// Deeper than this, a value is taken to refer to itself.
+constexpr int kMaxDepth = 128;
+// Whole numbers up to this size are exact in both a double and an int64.
+constexpr double kMaxExactInteger = 9007199254740992.0;  // 2^53
+
+constexpr const char* kHandlePrototypeKey = "handlePrototype";
+constexpr const char* kObjectPrototypeKey = "objectPrototype";
+constexpr const char* kCallbacksKey = "callbacks";
+
+void pushStashEntry(duk_context* ctx, const char* key) {
+  duk_push_heap_stash(ctx);
+  duk_get_prop_string(ctx, -1, key);  // the stash is not reachable from script: no getters
+  duk_remove(ctx, -2);
+}
+
+bool prototypeIs(duk_context* ctx, int index, const char* stashKey) {
+  duk_get_prototype(ctx, index);
+  pushStashEntry(ctx, stashKey);
+  bool same = duk_strict_equals(ctx, -1, -2);
+  duk_pop_2(ctx);
+  return same;
+}
+
+bool hasNoPrototype(duk_context* ctx, int index) {
+  duk_get_prototype(ctx, index);
+  bool none = duk_is_undefined(ctx, -1);
+  duk_pop(ctx);
+  return none;
+}
+
+bool isHandle(duk_context* ctx, int index) {
+  return prototypeIs(ctx, index, kHandlePrototypeKey);
+}
+
+objc::Id* handlePointer(duk_context* ctx, int index) {
+  duk_get_prop_string(ctx, index, detail::kObjectPointerKey);  // own hidden property
+  auto* pointer = static_cast<objc::Id*>(duk_get_pointer(ctx, -1));
+  duk_pop(ctx);
+  return pointer;
+}
+
+duk_ret_t finalizeHandle(duk_context* ctx) {
+  // Runs on the main thread during garbage collection or heap destruction.
+  duk_get_prop_string(ctx, 0, detail::kObjectPointerKey);
+  auto* pointer = static_cast<objc::Id*>(duk_get_pointer(ctx, -1));
+  duk_pop(ctx);
+  delete pointer;  // Duktape runs an object's finalizer once
+  return 0;
+}
+
+objc::Value numberToNative(double number) {
+  if (std::isfinite(number) && std::trunc(number) == number &&
+      std::fabs(number) <= kMaxExactInteger) {
+    return static_cast<std::int64_t>(number);
+  }
+  return number;
+}
+
+objc::Value bytesToNative(duk_context* ctx, int index) {
+  duk_size_t size = 0;
+  auto* data = static_cast<const std::uint8_t*>(duk_get_buffer_data(ctx, index, &size));
+  return objc::Bytes(data, data + (data ? size : 0));
+}
+
+class FromScript {
+ public:
+  FromScript(ScriptEngine& engine, const ToNative& how)
+      : engine_(engine), ctx_(engine.context()), how_(how) {}
+
+  objc::Value convert(int index, const std::string& label, int depth) {
+    index = duk_normalize_index(ctx_, index);
+    if (depth > kMaxDepth)
+      throw ScriptFailure("the value is nested too deeply (does it contain itself?)");
+    detail::reserveStack(ctx_, 8);
+    switch (duk_get_type(ctx_, index)) {
+      case DUK_TYPE_NONE:
+      case DUK_TYPE_UNDEFINED:
+        return objc::Value();
+      case DUK_TYPE_NULL:
+        return objc::Null{};
+      case DUK_TYPE_BOOLEAN:
+        return static_cast<bool>(duk_get_boolean(ctx_, index));
+      case DUK_TYPE_NUMBER:
+        return numberToNative(duk_get_number(ctx_, index));
+      case DUK_TYPE_STRING:
+        if (duk_is_symbol(ctx_, index))
+          throw ScriptFailure("a symbol cannot be passed to native code");
+        return detail::stringValue(ctx_, index);
+      case DUK_TYPE_BUFFER:
+        return bytesToNative(ctx_, index);
+      case DUK_TYPE_LIGHTFUNC:
+        return callback(index, label);
+      case DUK_TYPE_OBJECT:
+        return object(index, label, depth);
+      default:
+        throw ScriptFailure("a raw pointer cannot be passed to native code");
+    }
+  }
+
+ private:
+  objc::Value object(int index, const std::string& label, int depth) {
+    if (duk_is_function(ctx_, index))
+      return callback(index, label);
+    if (duk_is_buffer_data(ctx_, index))
+      return bytesToNative(ctx_, index);
+    if (duk_is_array(ctx_, index))
+      return array(index, label, depth);
+    if (isHandle(ctx_, index)) {
+      objc::Id* pointer = handlePointer(ctx_, index);
+      if (!pointer)
+        throw ScriptFailure("this handle stands for no object");
+      return objc::Value(*pointer);
+    }
+    if (prototypeIs(ctx_, index, kObjectPrototypeKey) || hasNoPrototype(ctx_, index))
+      return dictionary(index, label, depth);
+    throw ScriptFailure("a " + detail::constructorName(ctx_, index) +
+                        " cannot be passed to native code");
+  }
+
+  objc::Value array(int index, const std::string& label, int depth) {
+    std::size_t length = detail::arrayLength(ctx_, index);
+    objc::Array items;
+    items.reserve(length);
+    for (std::size_t i = 0; i < length; ++i) {
+      duk_push_uint(ctx_, static_cast<duk_uint_t>(i));
+      detail::getProperty(ctx_, index);
+      objc::Value item = convert(-1, label + "[" + std::to_string(i) + "]", depth + 1);
+      duk_pop(ctx_);
+      // The platform's arrays hold no nil.
+      items.push_back(item.isNil() ? objc::Value(objc::Null{}) : std::move(item));
+    }
+    return items;
+  }
+
+  objc::Value dictionary(int index, const std::string& label, int depth) {
+    detail::pushOwnKeys(ctx_, index);
+    int keys = duk_normalize_index(ctx_, -1);
+    std::size_t count = duk_get_length(ctx_, keys);  // our own array of texts
+    objc::Dictionary entries;
+    for (std::size_t i = 0; i < count; ++i) {
+      duk_get_prop_index(ctx_, keys, static_cast<duk_uarridx_t>(i));
+      std::string key = detail::stringValue(ctx_, -1);
+      detail::getProperty(ctx_, index);  // consumes the key
+      objc::Value value = convert(-1, label + "." + key, depth + 1);
+      duk_pop(ctx_);
+      if (!value.isNil())
+        entries.set(std::move(key), std::move(value));
+    }
+    duk_pop(ctx_);
+    return entries;
+  }
+
+  objc::Value callback(int index, const std::string& label) {
+    auto table = engine_.callbacks();
+    std::uint64_t id = table->nextId();
+    pushStashEntry(ctx_, kCallbacksKey);
+    duk_dup(ctx_, index);
+    duk_put_prop_index(ctx_, -2, static_cast<duk_uarridx_t>(id));  // a bare object
+    duk_pop(ctx_);
+    std::weak_ptr<ScriptEngine> engine = engine_.shared_from_this();
+    if (how_.callbacks == CallbackKind::Bridge)
+      return std::make_shared<ScriptFunctionBridgeCallback>(engine, table, id, label);
+    return std::make_shared<ScriptFunctionCallback>(engine, table, id, label);
+  }
+
+  ScriptEngine& engine_;
+  duk_context* ctx_;
+  const ToNative& how_;
+};
+
+class ToScript {
+ public:
+  explicit ToScript(ScriptEngine& engine) : engine_(engine), ctx_(engine.context()) {}
+
+  void push(const objc::Value& value, int depth) {
+    if (depth > kMaxDepth)
+      throw ScriptFailure("the value is nested too deeply");
+    detail::reserveStack(ctx_, 8);
+    switch (value.kind()) {
+      case objc::Kind::Nil:
+        duk_push_undefined(ctx_);
+        return;
+      case objc::Kind::Null:
+        duk_push_null(ctx_);
+        return;
+      case objc::Kind::Bool:
+        duk_push_boolean(ctx_, value.asBool());
+        return;
+      case objc::Kind::Signed:
+        pushInteger(static_cast<double>(value.asSigned()), value);
+        return;
+      case objc::Kind::Unsigned:
+        pushInteger(static_cast<double>(value.asUnsigned()), value);
+        return;
+      case objc::Kind::Double:
+        duk_push_number(ctx_, value.asDouble());
+        return;
+      case objc::Kind::Text:
+        detail::pushText(ctx_, value.asText());
+        return;
+      case objc::Kind::Bytes:
+        pushBytes(value.asBytes());
+        return;
+      case objc::Kind::Array:
+        pushArray(value.asArray(), depth);
+        return;
+      case objc::Kind::Dictionary:
+        pushDictionary(value.asDictionary(), depth);
+        return;
+      case objc::Kind::Object:
+        pushObject(value.asObject(), depth);
+        return;
+    }
+  }
+
+ private:
+  void pushInteger(double number, const objc::Value& value) {
+    if (std::fabs(number) > kMaxExactInteger) {
+      throw ScriptFailure("the number " + value.describe() +
+                          " cannot be carried exactly by a script number");
+    }
+    duk_push_number(ctx_, number);
+  }
+
+  void pushBytes(const objc::Bytes& bytes) {
+    void* data = duk_push_fixed_buffer(ctx_, bytes.size());
+    if (!bytes.empty())
+      std::memcpy(data, bytes.data(), bytes.size());
+    duk_push_buffer_object(ctx_, -1, 0, bytes.size(), DUK_BUFOBJ_UINT8ARRAY);
+    duk_remove(ctx_, -2);
+  }
+
+  void pushArray(const objc::Array& items, int depth) {
+    int array = duk_push_array(ctx_);
+    duk_uarridx_t i = 0;
+    for (const auto& item : items) {
+      push(item, depth + 1);
+      detail::defineIndex(ctx_, array, i++);
+    }
+  }
+
+  void pushDictionary(const objc::Dictionary& entries, int depth) {
+    int object = duk_push_object(ctx_);
+    for (const auto& [key, value] : entries) {
+      push(value, depth + 1);
+      detail::defineProperty(ctx_, object, key);
+    }
+  }
+
+  void pushRecord(const host::ScriptRecord& record, int depth) {
+    int object = duk_push_object(ctx_);
+    auto fields = host::makeFieldIterator(record);
+    while (auto name = fields.next()) {
+      if (auto value = host::readField(record, *name)) {
+        push(*value, depth + 1);
+        detail::defineProperty(ctx_, object, *name);
+      }
+    }
+  }
+
+  void pushObject(const objc::Id& object, int depth) {
+    if (const ScriptFunctionRef* function = scriptFunctionOf(object);
+        function && function->table() == engine_.callbacks().get() &&
+        pushCallbackFunction(engine_, function->id())) {
+      return;
+    }
+    if (auto* record = dynamic_cast<const host::ScriptRecord*>(object.get())) {
+      pushRecord(*record, depth);
+      return;
+    }
+    if (auto* json = dynamic_cast<const host::ScriptJSONObject*>(object.get())) {
+      pushDictionary(json->entries(), depth);
+      return;
+    }
+    pushHandle(object);
+  }
+
+  void pushHandle(const objc::Id& object) {
+    int handle = duk_push_object(ctx_);
+    pushStashEntry(ctx_, kHandlePrototypeKey);
+    duk_set_prototype(ctx_, handle);
+    detail::pushText(ctx_, object->className());
+    detail::defineProperty(ctx_, handle, "className");
+    if (std::string description = ownDescription(*object); !description.empty()) {
+      detail::pushText(ctx_, description);
+      detail::defineProperty(ctx_, handle, "description");
+    }
+    duk_push_pointer(ctx_, new objc::Id(object));
+    duk_put_prop_string(ctx_, handle, detail::kObjectPointerKey);
+    duk_freeze(ctx_, handle);
+  }
+
+  ScriptEngine& engine_;
+  duk_context* ctx_;
+};
+
+}  // namespace
+
+objc::Value toNative(ScriptEngine& engine, int index, const ToNative& how) {
+  return FromScript(engine, how).convert(index, how.label, 0);
+}
+
+void pushScriptValue(ScriptEngine& engine, const objc::Value& value) {
+  duk_context* ctx = engine.context();
+  duk_idx_t top = duk_get_top(ctx);
+  try {
+    ToScript(engine).push(value, 0);
+  } catch (...) {
+    duk_set_top(ctx, top);
+    throw;
+  }
+}
+
+bool isPlainObject(ScriptEngine& engine, int index) {
+  duk_context* ctx = engine.context();
+  if (!duk_is_object(ctx, index) || duk_is_function(ctx, index) || duk_is_array(ctx, index) ||
+      duk_is_buffer_data(ctx, index)) {
+    return false;
+  }
+  return prototypeIs(ctx, index, kObjectPrototypeKey) || hasNoPrototype(ctx, index);
+}
+
+bool isFunction(ScriptEngine& engine, int index) {
+  return duk_is_function(engine.context(), index);
+}
+
+std::string ownDescription(const objc::Object& object) {
+  std::string description = object.description();
+  return description == object.objc::Object::description() ? std::string() : description;
+}
+
+bool pushCallbackFunction(ScriptEngine& engine, std::uint64_t id) {
+  duk_context* ctx = engine.context();
+  pushStashEntry(ctx, kCallbacksKey);
+  duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(id));
+  duk_remove(ctx, -2);
+  if (duk_is_function(ctx, -1))
+    return true;
+  duk_pop(ctx);
+  return false;
+}
+
+void forgetCallbackFunction(ScriptEngine& engine, std::uint64_t id) {
+  duk_context* ctx = engine.context();
+  pushStashEntry(ctx, kCallbacksKey);
+  duk_del_prop_index(ctx, -1, static_cast<duk_uarridx_t>(id));
+  duk_pop(ctx);
+}
+
+void installConversion(ScriptEngine& engine) {
+  duk_context* ctx = engine.context();
+  duk_push_heap_stash(ctx);
+  duk_push_bare_object(ctx);
+  duk_put_prop_string(ctx, -2, kCallbacksKey);
+
+  duk_get_global_string(ctx, "Object");
+  duk_get_prop_string(ctx, -1, "prototype");
+  duk_put_prop_string(ctx, -3, kObjectPrototypeKey);
+  duk_pop(ctx);
+
+  duk_push_object(ctx);  // the handles' prototype
+  duk_push_c_function(ctx, finalizeHandle, 1);
+  duk_set_finalizer(ctx, -2);
+  duk_put_prop_string(ctx, -2, kHandlePrototypeKey);
+  duk_pop(ctx);
+}
+
+}  // namespace script
