@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "modules/docchooser/once_callback.h"
+#include "platform/dispatch/once_callback.h"
 #include "platform/foundation/url.h"
 #include "platform/objc/object.h"
 #include "platform/objc/value.h"
@@ -24,6 +24,8 @@ class UIDocumentPickerViewController;
 }  // namespace uikit
 
 namespace sieveport {
+
+using dispatch::OnceCallback;
 
 // The answer of one picker: the copy's file-system path (none when there is no copy) and its
 // size in bytes.

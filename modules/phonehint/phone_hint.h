@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "modules/phonehint/once_callback.h"
 #include "modules/phonehint/phone_hint_result.h"
+#include "platform/dispatch/once_callback.h"
 #include "platform/uikit/constants.h"
 
 namespace uikit {
@@ -19,6 +19,8 @@ class UIView;
 }  // namespace uikit
 
 namespace dialmark {
+
+using dispatch::OnceCallback;
 
 inline constexpr int kPhoneHintUnsupportedCode = -2;
 inline constexpr const char* kPhoneHintUnsupportedMessage =

@@ -11,10 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "modules/signin/once_callback.h"
 #include "modules/signin/sign_in_records.h"
+#include "platform/dispatch/once_callback.h"
 
 namespace keyfold {
+
+using dispatch::OnceCallback;
+using dispatch::shareOnce;
 
 // Receives the one answer of a sign-in.
 using SignInCallback = OnceCallback<std::shared_ptr<SignInResult>>;

@@ -1,6 +1,6 @@
 #pragma once
 // OnceCallback<Args...>: a move-only callable that runs at most once, and only as an rvalue
-// (`std::move(callback)(args...)`), for the module's one-shot answers. Running it leaves it
+// (`std::move(callback)(args...)`), for one-shot answers. Running it leaves it
 // empty; running an empty callback does nothing. What it captures is released when it has run
 // or when the callback is destroyed unrun.
 //
@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace keyfold {
+namespace dispatch {
 
 template <class... Args>
 class OnceCallback {
@@ -58,4 +58,4 @@ std::shared_ptr<OnceCallback<Args...>> shareOnce(OnceCallback<Args...> callback)
   return std::make_shared<OnceCallback<Args...>>(std::move(callback));
 }
 
-}  // namespace keyfold
+}  // namespace dispatch
