@@ -125,8 +125,7 @@ bool HostEngine::initializeEngine(std::optional<objc::Dictionary> launchOptions,
     bundle = arguments.appBundle ? arguments.appBundle : defaultBundle();
     std::error_code ec;
     if (arguments.appBundle && !std::filesystem::is_directory(*arguments.appBundle, ec)) {
-      argumentProblems.push_back("app bundle " + arguments.appBundle->string() +
-                                 " is not a folder");
+      argumentProblems.push_back("--app " + arguments.appBundle->string() + ": no such folder");
     }
   }
   BundleContents contents = readBundle(bundle, configuration);

@@ -122,9 +122,9 @@ TEST_F(AppRunnerTest, AnAppArgumentThatIsNoFolderIsAProblem) {
   hostArgv = argv;
 
   EXPECT_FALSE(HostEngine::initializeEngine(std::nullopt, 0, nullptr));
-  EXPECT_EQ(EngineControl::problems(),
-            std::vector<std::string>{"app bundle " + (bundle_ / "missing").string() +
-                                     " is not a folder"});
+  EXPECT_EQ(
+      EngineControl::problems(),
+      std::vector<std::string>{"--app " + (bundle_ / "missing").string() + ": no such folder"});
 }
 
 TEST(HostArgumentsTest, ReadsTheHostsOwnArgumentsAndLeavesTheRest) {
