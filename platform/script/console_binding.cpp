@@ -51,8 +51,8 @@ constexpr std::string_view kPrelude = R"JS(function (natives, global) {
   define(global, 'setTimeout', function setTimeout(callback, delay) {
     if (typeof callback !== 'function') throw new TypeError('setTimeout needs a function');
     var args = Array.prototype.slice.call(arguments, 2);
-    return natives.setTimeout(function () { callback.apply(undefined, args); },
-                              delay === undefined ? 0 : Number(delay));
+    var run = args.length ? function () { callback.apply(undefined, args); } : callback;
+    return natives.setTimeout(run, delay === undefined ? 0 : Number(delay));
   });
   define(global, 'clearTimeout', function clearTimeout(id) {
     if (typeof id === 'number') natives.clearTimeout(id);

@@ -61,6 +61,20 @@ bool isInternalFrame(std::string_view line) {
   return line.ends_with(" internal");
 }
 
+// Drops Duktape's frame flags, which say nothing to a script's author.
+std::string withoutFrameFlags(std::string line) {
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    for (std::string_view flag : {" preventsyield", " strict"}) {
+      if (line.ends_with(flag)) {
+        line.resize(line.size() - flag.size());
+        dropped = true;
+      }
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 void reserveStack(duk_context* ctx, duk_idx_t count) {
@@ -146,7 +160,7 @@ std::string errorReport(duk_context* ctx, duk_idx_t index) {
       continue;
     if (!report.empty())
       report += '\n';
-    report += line;
+    report += withoutFrameFlags(line);
   }
   return report;
 }

@@ -240,7 +240,7 @@ TEST_F(RunTest, ABadBundleEndsWithAClearMessageAndStatusTwo) {
   host::resetHostStandIn();
   ProgramRun missing = runProgram(scratch_ / "no-such-bundle");
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.diagnostics.find("no-such-bundle is not a folder"), std::string::npos)
+  EXPECT_NE(missing.diagnostics.find("no-such-bundle: no such folder"), std::string::npos)
       << missing.diagnostics;
 }
 

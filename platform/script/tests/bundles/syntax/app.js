@@ -1,0 +1,2 @@
+console.log('this script never runs');
+var = 1;
