@@ -3,7 +3,8 @@
 // - as the system loader, it maps the libraries the program links weakly from the program's
 //   folder; a missing one is logged and skipped;
 // - as the device, with no one at it, it ends the application once the host's app has
-//   finished, so that the run ends through applicationWillTerminate: as a termination would.
+//   finished, so that the run ends through applicationWillTerminate: as a termination would,
+//   and the program exits with the app's status.
 //
 // LANTHOR_WEAK_LIBRARIES names the weakly linked libraries, separated by colons.
 
@@ -35,7 +36,8 @@ std::vector<std::string> weakLibraryNames() {
 
 [[maybe_unused]] const bool launched = [] {
   loader::mapWeakLibraries(loader::programFolder(), weakLibraryNames());
-  host::EngineControl::setAppFinishedHandler([] { uikit::OperatingSystem::terminate(); });
+  host::EngineControl::setAppFinishedHandler(
+      [](int status) { uikit::OperatingSystem::terminate(status); });
   return true;
 }();
 
