@@ -54,10 +54,18 @@ std::uint64_t Timers::start(double milliseconds) {
   duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(id));
   duk_pop(ctx);
 
+  ++waitingTimers;
+  if (!(std::isfinite(milliseconds) && milliseconds > 0)) {
+    // No delay: behind the blocks queued so far, in order, as the main queue runs them.
+    pending_.emplace(id, nullptr);
+    dispatch::mainAsync([engine = engine_.weak_from_this(), id] {
+      if (auto live = engine.lock())
+        live->timers().fire(id);
+    });
+    return id;
+  }
   auto delay =
-      std::chrono::microseconds(std::isfinite(milliseconds) && milliseconds > 0
-                                    ? static_cast<std::int64_t>(std::min(milliseconds, 1e9) * 1000)
-                                    : 0);
+      std::chrono::microseconds(static_cast<std::int64_t>(std::min(milliseconds, 1e9) * 1000));
   auto timer = std::make_unique<asio::steady_timer>(dispatch::MainQueue::shared().context(), delay);
   timer->async_wait([engine = engine_.weak_from_this(), id](const std::error_code& error) {
     if (error)
@@ -66,7 +74,6 @@ std::uint64_t Timers::start(double milliseconds) {
       live->timers().fire(id);
   });
   pending_.emplace(id, std::move(timer));
-  ++waitingTimers;
   return id;
 }
 

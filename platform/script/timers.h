@@ -1,6 +1,7 @@
 #pragma once
-// The script's timers (setTimeout / clearTimeout) on the main queue. A pending timer counts
-// as outstanding work ("script timers"), so a run does not end while one is waiting.
+// The script's timers (setTimeout / clearTimeout) on the main queue. A timer without delay
+// runs behind the blocks already queued, in order; others run when they expire. A pending
+// timer counts as outstanding work ("script timers"), so a run does not end while one waits.
 // Main thread only; internal to platform/script.
 
 #include <cstdint>
@@ -30,6 +31,7 @@ class Timers {
 
   ScriptEngine& engine_;
   std::uint64_t next_ = 1;
+  // The waiting timers; no steady timer for those queued without delay.
   std::map<std::uint64_t, std::unique_ptr<asio::steady_timer>> pending_;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/script_console.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/script/script_callbacks.h"
 #include "platform/script/tests/script_test.h"
@@ -123,6 +124,13 @@ TEST_F(EngineTest, TimersRunInDelayOrderAndCountAsPendingWork) {
   }));
   ASSERT_TRUE(pumpUntil([&] { return console().size() == 3; }));
   EXPECT_EQ(console(), (std::vector<std::string>{"first", "second", "late x y"}));
+
+  // Without delay, a timer runs behind what the main queue holds already, in order.
+  dispatch::mainAsync([] { host::ScriptConsole::log({"a block queued before"}); });
+  ASSERT_TRUE(run("setTimeout(function () { console.log('the timer'); }, 0);"));
+  ASSERT_TRUE(pumpUntil([&] { return console().size() == 5; }));
+  EXPECT_EQ(console()[3], "a block queued before");
+  EXPECT_EQ(console()[4], "the timer");
   EXPECT_TRUE(dispatch::pendingWork().empty());
   EXPECT_EQ(errorOf("setTimeout('code', 1)"), "setTimeout needs a function");
 }
