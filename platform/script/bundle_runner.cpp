@@ -16,6 +16,7 @@
 #include "platform/script/diagnostics.h"
 #include "platform/script/host_push_support.h"
 #include "platform/script/script_engine.h"
+#include "platform/script/sim_registry.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/operating_system.h"
 
@@ -56,6 +57,19 @@ void applyDevice(const host::DeviceProfile& device, std::vector<std::string>& pr
     host::ServicesControl::setOsGeneration(*device.osGeneration);
 }
 
+// The stand-ins read their own files from the bundle (the store's products, ...).
+void launchSimSections(const std::filesystem::path& bundle, std::vector<std::string>& problems) {
+  for (const auto& section : registeredSimSections()) {
+    if (!section.launch)
+      continue;
+    try {
+      section.launch(bundle);
+    } catch (const std::exception& e) {
+      problems.push_back(e.what());
+    }
+  }
+}
+
 }  // namespace
 
 struct BundleRunner::IdleWatch {
@@ -75,6 +89,9 @@ void BundleRunner::engineInitialized(const host::AppLaunch& launch) {
   finishing_ = false;
   if (launch.manifest.device)
     applyDevice(*launch.manifest.device, problems_);
+  std::error_code ec;
+  if (bundle_ && std::filesystem::is_directory(*bundle_, ec))
+    launchSimSections(*bundle_, problems_);
   addHostPushSupport(uikit::UIApplication::sharedApplication()->delegate());
 }
 

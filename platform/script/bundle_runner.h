@@ -10,8 +10,10 @@
 // Firebase app), each named by its stand-in.
 //
 // At initialisation the runner applies the manifest's device (system version, idiom, device
-// generation) and adds the host's push support to the application delegate's class (remote
-// notifications, device tokens and registration failures become system events 7, 8 and 9).
+// generation), lets each sim section read its stand-in's files from the bundle (see
+// sim_registry.h; a file it cannot use is a bundle problem), and adds the host's push support
+// to the application delegate's class (remote notifications, device tokens and registration
+// failures become system events 7, 8 and 9).
 // At start it checks the bundle; a problem (missing file, bad JSON, unknown class, a script
 // that does not compile) is reported and the app finishes with status 2. Otherwise app.js
 // runs, and the app finishes:

@@ -18,11 +18,16 @@
 //   picker     the document picker: pick files, cancel
 //   os.setTrackingStatus may join the os section with the AdSupport stand-in.
 //
+// A section may also read its stand-in's configuration file from the app bundle when the app
+// launches (`onLaunch`): the bundle runner calls it with the bundle's folder when the engine
+// is initialised, before the script runs; a std::exception it throws is a bad bundle.
+//
 // Registration is thread-safe; an engine reads the registry when it is made, so sections
 // registered later reach only later engines.
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,13 +40,20 @@
 namespace script {
 
 using SimFunction = std::function<objc::Value(objc::Args args)>;
+// Reads the section's files from the app bundle's folder at launch.
+using SimLaunch = std::function<void(const std::filesystem::path& bundle)>;
 
 struct SimSection {
   std::string name;
   std::vector<std::pair<std::string, SimFunction>> functions;
+  SimLaunch launch;
 
   SimSection& add(std::string function, SimFunction body) {
     functions.emplace_back(std::move(function), std::move(body));
+    return *this;
+  }
+  SimSection& onLaunch(SimLaunch body) {
+    launch = std::move(body);
     return *this;
   }
 };
