@@ -3,6 +3,8 @@ set(LANTHOR_SANITIZE "" CACHE STRING "Sanitizers: empty, asan-ubsan or tsan")
 add_library(lanthor_options INTERFACE)
 target_compile_options(lanthor_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
 target_include_directories(lanthor_options INTERFACE ${PROJECT_SOURCE_DIR})
+# lld links the many test programs several times faster than the default linker.
+target_link_options(lanthor_options INTERFACE -fuse-ld=lld)
 
 if(LANTHOR_SANITIZE STREQUAL "asan-ubsan")
   set(_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-sanitize=function
