@@ -1,16 +1,10 @@
 #include "platform/storekit/jws.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
-
-#include <array>
 #include <stdexcept>
-#include <vector>
 
 #include "platform/foundation/base64.h"
 #include "platform/foundation/json_serialization.h"
+#include "platform/storekit/es256_signer.h"
 
 namespace storekit {
 
@@ -19,35 +13,6 @@ namespace {
 std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
-
-// HMAC-SHA-256 under a key drawn when the signer is made; the key never leaves the process.
-class SessionSigner : public JwsSigner {
- public:
-  SessionSigner() {
-    if (RAND_bytes(key_.data(), static_cast<int>(key_.size())) != 1)
-      throw std::runtime_error("no random source for the store's signing key");
-  }
-
-  std::string algorithm() const override { return "HS256"; }
-
-  std::string sign(std::string_view signingInput) const override {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key_.data(), static_cast<int>(key_.size()),
-         reinterpret_cast<const unsigned char*>(signingInput.data()), signingInput.size(),
-         digest.data(), &length);
-    return std::string(reinterpret_cast<const char*>(digest.data()), length);
-  }
-
-  bool verify(std::string_view signingInput, std::string_view signature) const override {
-    std::string expected = sign(signingInput);
-    return signature.size() == expected.size() &&
-           CRYPTO_memcmp(signature.data(), expected.data(), expected.size()) == 0;
-  }
-
- private:
-  std::array<unsigned char, 32> key_{};
-};
 
 std::string encodeJSON(const objc::Dictionary& object) {
   auto written = foundation::JSONSerialization::dataWithJSONObject(objc::Value(object));
@@ -74,7 +39,7 @@ std::optional<Parts> split(std::string_view text) {
 }  // namespace
 
 std::shared_ptr<JwsSigner> makeSessionSigner() {
-  return std::make_shared<SessionSigner>();
+  return Es256Signer::generate();
 }
 
 namespace jws {

@@ -1,8 +1,8 @@
 #pragma once
 // Compact JWS texts (header.payload.signature, each part base64url without padding), as the
 // store signs what it sends, and the signer that makes and checks the signature. The store's
-// signer can be swapped (StoreTestSession::setSigner); the session's own signs with
-// HMAC-SHA-256 under a key drawn at random for each process. Signers are used from any
+// signer can be swapped (StoreTestSession::setSigner); the session's own signs with ES256
+// under a key drawn at random for each session (es256_signer.h). Signers are used from any
 // thread and must be thread-safe.
 
 #include <memory>
@@ -17,13 +17,14 @@ namespace storekit {
 class JwsSigner {
  public:
   virtual ~JwsSigner() = default;
-  // The JWS "alg" name, "HS256" or "ES256".
+  // The JWS "alg" name, such as "ES256".
   virtual std::string algorithm() const = 0;
   // The raw signature bytes of the signing input ("header.payload").
   virtual std::string sign(std::string_view signingInput) const = 0;
   virtual bool verify(std::string_view signingInput, std::string_view signature) const = 0;
 };
 
+// A signer with a new ES256 key.
 std::shared_ptr<JwsSigner> makeSessionSigner();
 
 namespace jws {

@@ -23,10 +23,6 @@ void requireSystem(int major, int minor, const char* api) {
 
 namespace {
 
-double nowSeconds() {
-  return foundation::NSDate::now()->timeIntervalSince1970();
-}
-
 std::int64_t milliseconds(const Date& date) {
   return std::llround(date->timeIntervalSince1970() * 1000.0);
 }
@@ -38,7 +34,7 @@ std::string lowercase(std::string text) {
 }
 
 // The signed payload, with the field names the App Store uses in its transaction JWS.
-objc::Dictionary transactionPayload(const TransactionData& t) {
+objc::Dictionary transactionPayload(const TransactionData& t, double signedAt) {
   objc::Dictionary payload{
       {"transactionId", std::to_string(t.id)},
       {"originalTransactionId", std::to_string(t.originalID)},
@@ -48,7 +44,7 @@ objc::Dictionary transactionPayload(const TransactionData& t) {
       {"originalPurchaseDate", milliseconds(t.originalPurchaseDate)},
       {"isUpgraded", t.isUpgraded},
       {"environment", t.environment.rawValue},
-      {"signedDate", std::llround(nowSeconds() * 1000.0)},
+      {"signedDate", std::llround(signedAt * 1000.0)},
   };
   if (t.subscriptionGroupID)
     payload.set("subscriptionGroupIdentifier", *t.subscriptionGroupID);
@@ -90,20 +86,9 @@ std::uint64_t periodsIn(const SubscriptionPeriod& whole, const SubscriptionPerio
   return static_cast<std::uint64_t>(*a / *b);
 }
 
-const PricingTerms* findTerm(const ProductDefinition& product, const BillingPlanType& plan) {
-  if (!product.subscription)
-    return nullptr;
-  for (const auto& term : product.subscription->pricingTerms) {
-    if (term.billingPlanType == plan)
-      return &term;
-  }
-  return nullptr;
-}
-
 TransactionData purchasedTransaction(const ProductDefinition& product,
                                      const PurchaseRequest& request, std::uint64_t id,
-                                     const AppStoreEnvironment& environment) {
-  double now = nowSeconds();
+                                     const AppStoreEnvironment& environment, double now) {
   TransactionData t;
   t.id = id;
   t.originalID = id;
@@ -141,6 +126,16 @@ foundation::Error invalidOptionsError() {
 
 }  // namespace
 
+const PricingTerms* findTerm(const ProductDefinition& product, const BillingPlanType& plan) {
+  if (!product.subscription)
+    return nullptr;
+  for (const auto& term : product.subscription->pricingTerms) {
+    if (term.billingPlanType == plan)
+      return &term;
+  }
+  return nullptr;
+}
+
 Date dateAt(double secondsSince1970) {
   return foundation::NSDate::dateWithTimeIntervalSince1970(secondsSince1970);
 }
@@ -168,12 +163,21 @@ double addPeriod(double secondsSince1970, const SubscriptionPeriod& period, int 
 
 Transaction::Result signTransaction(TransactionData data,
                                     const std::optional<VerificationError>& error,
-                                    const JwsSigner& signer) {
-  std::string text = jws::compact(transactionPayload(data), signer, !error.has_value());
+                                    const JwsSigner& signer, double signedAt) {
+  // What the device is not to trust is signed wrongly; the device finds out by checking the
+  // signature with the store's public key, as it checks every signed value.
+  std::string text = jws::compact(transactionPayload(data, signedAt), signer, !error.has_value());
   Transaction transaction(std::move(data));
-  if (error)
-    return Transaction::Result::unverified(std::move(transaction), std::move(text), *error);
-  return Transaction::Result::verified(std::move(transaction), std::move(text));
+  if (jws::verify(text, signer))
+    return Transaction::Result::verified(std::move(transaction), std::move(text));
+  return Transaction::Result::unverified(std::move(transaction), std::move(text),
+                                         error.value_or(VerificationError{}));
+}
+
+double Store::nowLocked() const {
+  if (state_.clock)
+    return *state_.clock;
+  return foundation::NSDate::now()->timeIntervalSince1970();
 }
 
 Store& Store::shared() {
@@ -211,6 +215,7 @@ PurchaseResult Store::purchase(const Product& product, const PurchaseOptionSet& 
   std::shared_ptr<JwsSigner> signer;
   std::uint64_t id = 0;
   AppStoreEnvironment environment;
+  double now = 0;
   {
     std::lock_guard lock(mutex_);
     state_.purchaseRequests.push_back(request);
@@ -236,6 +241,7 @@ PurchaseResult Store::purchase(const Product& product, const PurchaseOptionSet& 
       id = state_.nextTransactionID++;
       signer = state_.signer;
       environment = state_.environment;
+      now = nowLocked();
     }
   }
 
@@ -255,8 +261,8 @@ PurchaseResult Store::purchase(const Product& product, const PurchaseOptionSet& 
   std::optional<VerificationError> error;
   if (outcome.kind == PurchaseOutcome::Kind::unverified)
     error = outcome.verificationError;
-  Transaction::Result result =
-      signTransaction(purchasedTransaction(*definition, request, id, environment), error, *signer);
+  Transaction::Result result = signTransaction(
+      purchasedTransaction(*definition, request, id, environment, now), error, *signer, now);
   {
     std::lock_guard lock(mutex_);
     state_.unfinished.push_back(result);

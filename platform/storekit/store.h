@@ -34,6 +34,9 @@ class Store {
   std::optional<Storefront> storefront() const;
   void sync();
   void showManageSubscriptions(std::shared_ptr<uikit::UIWindowScene> scene);
+  // The next period of the product's subscription the user holds (renewal.cpp).
+  Transaction::Result renew(const std::string& productID,
+                            const std::optional<VerificationError>& error);
 
  private:
   friend class storekit::StoreTestSession;
@@ -43,6 +46,7 @@ class Store {
     std::optional<Storefront> storefront = Storefront{"USA", "143441"};
     AppStoreEnvironment environment = AppStoreEnvironment::xcode;
     std::shared_ptr<JwsSigner> signer = makeSessionSigner();
+    std::optional<double> clock;  // seconds since 1970; none: the system clock
     std::deque<PurchaseOutcome> outcomes;
     std::deque<foundation::Error> productRequestFailures;
     std::deque<foundation::Error> syncFailures;
@@ -58,6 +62,8 @@ class Store {
   };
 
   Store() = default;
+  // The store's time now, by its clock.
+  double nowLocked() const;
   // Keeps the result among the entitlements, in place of what it supersedes.
   void entitleLocked(const Transaction::Result& result);
 
@@ -66,13 +72,17 @@ class Store {
   concurrency::Broadcast<Transaction::Result> updates_;
 };
 
-// The signed result of a transaction; unverified when `error` is set.
+// The signed result of a transaction, signed at `signedAt` (seconds since 1970). With `error`
+// set the signature is spoilt. The result is verified exactly when the signature checks out;
+// an unverified one carries `error`, or an invalid-signature error when none was given.
 Transaction::Result signTransaction(TransactionData data,
                                     const std::optional<VerificationError>& error,
-                                    const JwsSigner& signer);
+                                    const JwsSigner& signer, double signedAt);
 // The date `count` periods after `secondsSince1970`, by the calendar (a month after
 // January 31 is the last day of February).
 double addPeriod(double secondsSince1970, const SubscriptionPeriod& period, int count = 1);
 Date dateAt(double secondsSince1970);
+// The product's pricing term of that plan, if it has one.
+const PricingTerms* findTerm(const ProductDefinition& product, const BillingPlanType& plan);
 
 }  // namespace storekit::detail

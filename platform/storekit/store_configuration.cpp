@@ -1,6 +1,8 @@
 #include "platform/storekit/store_configuration.h"
 
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
@@ -195,17 +197,78 @@ std::optional<SubscriptionPeriod> parseISOPeriod(std::string_view text) {
   }
 }
 
+std::optional<double> parseISODate(std::string_view text) {
+  // YYYY-MM-DDTHH:MM:SS[.f...]Z
+  if (text.size() < 20 || text.back() != 'Z' || text[4] != '-' || text[7] != '-' ||
+      text[10] != 'T' || text[13] != ':' || text[16] != ':') {
+    return std::nullopt;
+  }
+  auto number = [&](std::size_t at, std::size_t length) -> std::optional<int> {
+    int value = 0;
+    const char* begin = text.data() + at;
+    auto [end, error] = std::from_chars(begin, begin + length, value);
+    if (error != std::errc() || end != begin + length || *begin == '-' || *begin == '+')
+      return std::nullopt;
+    return value;
+  };
+  auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  auto hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+  if (!year || !month || !day || !hour || !minute || !second || *hour > 23 || *minute > 59 ||
+      *second > 59) {
+    return std::nullopt;
+  }
+  double fraction = 0;
+  std::string_view rest = text.substr(19, text.size() - 20);
+  if (!rest.empty()) {
+    if (rest.size() < 2 || rest.front() != '.')
+      return std::nullopt;
+    double scale = 0.1;
+    for (char c : rest.substr(1)) {
+      if (c < '0' || c > '9')
+        return std::nullopt;
+      fraction += (c - '0') * scale;
+      scale /= 10;
+    }
+  }
+  std::chrono::year_month_day date{std::chrono::year{*year},
+                                   std::chrono::month{static_cast<unsigned>(*month)},
+                                   std::chrono::day{static_cast<unsigned>(*day)}};
+  if (!date.ok())
+    return std::nullopt;
+  double days = static_cast<double>(std::chrono::sys_days{date}.time_since_epoch().count());
+  return days * 86400.0 + *hour * 3600.0 + *minute * 60.0 + *second + fraction;
+}
+
 StoreConfiguration StoreConfiguration::parse(std::string_view text) {
   json document = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded())
     fail("text", "is not JSON");
   objectAt(document, "top level");
+  for (const auto& [key, value] : document.items()) {
+    if (key != "storefront" && key != "clock" && key != "signingKeyFile" && key != "products")
+      fail("top level", "has an unknown entry \"" + key + "\"");
+  }
   StoreConfiguration configuration;
   if (const json* storefront = optionalMember(document, "storefront")) {
     objectAt(*storefront, "storefront");
     configuration.storefront =
         Storefront{::storekit::text(*storefront, "countryCode", "storefront"),
                    ::storekit::text(*storefront, "id", "storefront")};
+  }
+  if (const json* clock = optionalMember(document, "clock")) {
+    std::optional<double> seconds;
+    if (clock->is_string())
+      seconds = parseISODate(clock->get<std::string>());
+    else if (clock->is_number() && std::isfinite(clock->get<double>()))
+      seconds = clock->get<double>() / 1000.0;
+    if (!seconds)
+      fail("clock", "is not a time such as \"2026-05-01T09:00:00Z\" or milliseconds since 1970");
+    configuration.clock = seconds;
+  }
+  if (optionalMember(document, "signingKeyFile")) {
+    configuration.signingKeyFile = ::storekit::text(document, "signingKeyFile", "top level");
+    if (configuration.signingKeyFile->empty())
+      fail("signingKeyFile", "is empty");
   }
   if (const json* products = optionalMember(document, "products")) {
     arrayAt(*products, "products");

@@ -4,6 +4,10 @@
 //
 //   {
 //     "storefront": { "countryCode": "USA", "id": "143441" },          optional
+//     "clock": "2026-05-01T09:00:00Z",         optional: the store's time (or milliseconds
+//                                               since 1970); it dates purchases and renewals
+//     "signingKeyFile": "store-key.pem",       optional: the P-256 private key in PEM the
+//                                               store signs with, next to this file
 //     "products": [
 //       { "id": "coins.100", "type": "Consumable",                       or "Non-Consumable",
 //         "displayName": "100 Coins", "description": "A pile of coins",   "Non-Renewable",
@@ -27,6 +31,7 @@
 // Pure functions of their input; safe on any thread.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +42,8 @@ namespace storekit {
 
 struct StoreConfiguration {
   std::optional<Storefront> storefront;
+  std::optional<double> clock;  // seconds since 1970
+  std::optional<std::string> signingKeyFile;
   std::vector<ProductDefinition> products;
 
   // Throws std::invalid_argument naming the first thing that is wrong.
@@ -45,5 +52,8 @@ struct StoreConfiguration {
 
 // "P1M" → month 1; nullopt for anything but P<n>D, P<n>W, P<n>M or P<n>Y with n ≥ 1.
 std::optional<SubscriptionPeriod> parseISOPeriod(std::string_view text);
+// "2026-05-01T09:00:00Z" (optionally with a fraction of a second, always UTC) → seconds since
+// 1970; nullopt for any other text or a day the calendar does not have.
+std::optional<double> parseISODate(std::string_view text);
 
 }  // namespace storekit

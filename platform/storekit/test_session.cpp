@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/storekit/es256_signer.h"
 #include "platform/storekit/store.h"
 #include "platform/storekit/store_configuration.h"
 
@@ -15,6 +16,15 @@ detail::Store& store() {
   return detail::Store::shared();
 }
 
+std::optional<std::string> readText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 }  // namespace
 
 void StoreTestSession::reset() {
@@ -24,8 +34,22 @@ void StoreTestSession::reset() {
   std::swap(s.state_, fresh);
 }
 
-void StoreTestSession::loadConfiguration(std::string_view json) {
+void StoreTestSession::loadConfiguration(std::string_view json,
+                                         const std::filesystem::path& folder) {
   StoreConfiguration configuration = StoreConfiguration::parse(json);
+  std::shared_ptr<JwsSigner> signer;
+  if (configuration.signingKeyFile) {
+    std::filesystem::path file = folder / *configuration.signingKeyFile;
+    auto pem = readText(file);
+    if (!pem)
+      throw std::invalid_argument("store configuration: cannot read the signing key " +
+                                  file.string());
+    try {
+      signer = Es256Signer::fromPrivateKeyPEM(*pem);
+    } catch (const std::invalid_argument& e) {
+      throw std::invalid_argument("store configuration: " + file.string() + ": " + e.what());
+    }
+  }
   auto& s = store();
   std::lock_guard lock(s.mutex_);
   s.state_.catalogue.clear();
@@ -33,15 +57,17 @@ void StoreTestSession::loadConfiguration(std::string_view json) {
     s.state_.catalogue.push_back(std::make_shared<const ProductDefinition>(std::move(product)));
   if (configuration.storefront)
     s.state_.storefront = configuration.storefront;
+  if (configuration.clock)
+    s.state_.clock = configuration.clock;
+  if (signer)
+    s.state_.signer = std::move(signer);
 }
 
 void StoreTestSession::loadConfigurationFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
+  auto text = readText(file);
+  if (!text)
     throw std::invalid_argument("store configuration: cannot read " + file.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  loadConfiguration(text.str());
+  loadConfiguration(*text, file.parent_path());
 }
 
 void StoreTestSession::addProduct(ProductDefinition product) {
@@ -89,6 +115,7 @@ Transaction::Result StoreTestSession::addTransaction(TransactionSpec spec) {
   auto& s = store();
   TransactionData data;
   std::shared_ptr<JwsSigner> signer;
+  double now = 0;
   {
     std::lock_guard lock(s.mutex_);
     data.id = spec.id ? *spec.id : s.state_.nextTransactionID++;
@@ -100,9 +127,9 @@ Transaction::Result StoreTestSession::addTransaction(TransactionSpec spec) {
       }
     }
     signer = s.state_.signer;
+    now = s.nowLocked();
   }
-  double purchased =
-      spec.purchaseDate ? *spec.purchaseDate : foundation::NSDate::now()->timeIntervalSince1970();
+  double purchased = spec.purchaseDate.value_or(now);
   data.originalID = spec.originalID.value_or(data.id);
   data.productID = std::move(spec.productID);
   data.purchaseDate = detail::dateAt(purchased);
@@ -118,13 +145,18 @@ Transaction::Result StoreTestSession::addTransaction(TransactionSpec spec) {
   data.commitmentInfo = std::move(spec.commitmentInfo);
 
   Transaction::Result result =
-      detail::signTransaction(std::move(data), spec.verificationError, *signer);
+      detail::signTransaction(std::move(data), spec.verificationError, *signer, now);
   std::lock_guard lock(s.mutex_);
   if (spec.unfinished)
     s.state_.unfinished.push_back(result);
   if (spec.currentEntitlement)
     s.state_.entitlements.push_back(result);
   return result;
+}
+
+Transaction::Result StoreTestSession::renewSubscription(const std::string& productID,
+                                                        std::optional<VerificationError> error) {
+  return store().renew(productID, error);
 }
 
 std::size_t StoreTestSession::deliverTransactionUpdate(const Transaction::Result& update) {
@@ -145,6 +177,12 @@ void StoreTestSession::setEnvironment(AppStoreEnvironment environment) {
   auto& s = store();
   std::lock_guard lock(s.mutex_);
   s.state_.environment = std::move(environment);
+}
+
+void StoreTestSession::setClock(std::optional<double> secondsSince1970) {
+  auto& s = store();
+  std::lock_guard lock(s.mutex_);
+  s.state_.clock = secondsSince1970;
 }
 
 void StoreTestSession::setSigner(std::shared_ptr<JwsSigner> signer) {
@@ -204,6 +242,15 @@ std::vector<std::uint64_t> StoreTestSession::finishedTransactionIDs() {
   auto& s = store();
   std::lock_guard lock(s.mutex_);
   return s.state_.finished;
+}
+
+std::vector<std::uint64_t> StoreTestSession::currentEntitlementIDs() {
+  auto& s = store();
+  std::lock_guard lock(s.mutex_);
+  std::vector<std::uint64_t> ids;
+  for (const auto& result : s.state_.entitlements)
+    ids.push_back(result.unsafePayloadValue().id());
+  return ids;
 }
 
 }  // namespace storekit

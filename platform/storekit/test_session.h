@@ -76,13 +76,16 @@ struct TransactionSpec {
 class StoreTestSession {
  public:
   // An empty catalogue, no transactions, no queued outcomes or failures, the storefront
-  // USA/143441, the Xcode environment, the session's own signer, all counts zero.
+  // USA/143441, the Xcode environment, a signer with a new ES256 key, the system clock, all
+  // counts zero.
   static void reset();
 
   // What the store sells. A configuration (see store_configuration.h) replaces the whole
-  // catalogue, and the storefront when it names one; it throws std::invalid_argument naming
-  // what is wrong and then changes nothing. addProduct replaces a product of the same id.
-  static void loadConfiguration(std::string_view json);
+  // catalogue, and the storefront, the clock and the signing key when it names them; it
+  // throws std::invalid_argument naming what is wrong and then changes nothing. A key file
+  // is read from `folder` (the current folder when empty); a configuration file's folder is
+  // its own. addProduct replaces a product of the same id.
+  static void loadConfiguration(std::string_view json, const std::filesystem::path& folder = {});
   static void loadConfigurationFile(const std::filesystem::path& file);
   static void addProduct(ProductDefinition product);
 
@@ -100,6 +103,14 @@ class StoreTestSession {
   // Puts a transaction in the store, among the unfinished and current entitlements as the
   // spec says, and gives its signed result.
   static Transaction::Result addTransaction(TransactionSpec spec);
+  // The App Store renews the subscription the user holds for the product (its current
+  // entitlement): a transaction for the next period, after the one it follows, in the same
+  // chain (original id, account token, commitment). It is unfinished and replaces the old
+  // one as the entitlement, and is not yet sent as an update. With `error` the device cannot
+  // verify it. Throws std::invalid_argument when the store sells no such subscription or the
+  // user holds none.
+  static Transaction::Result renewSubscription(
+      const std::string& productID, std::optional<VerificationError> error = std::nullopt);
   // Sends the result to every transaction-updates sequence being read now; answers how
   // many took it.
   static std::size_t deliverTransactionUpdate(const Transaction::Result& update);
@@ -109,6 +120,9 @@ class StoreTestSession {
   static void setStorefront(std::optional<Storefront> storefront);
   // The environment of the transactions purchases make.
   static void setEnvironment(AppStoreEnvironment environment);
+  // The store's time, in seconds since 1970: it dates purchases, added transactions that
+  // name no date, renewals and signatures. None: the system clock.
+  static void setClock(std::optional<double> secondsSince1970);
   static void setSigner(std::shared_ptr<JwsSigner> signer);
   static std::shared_ptr<JwsSigner> signer();
 
@@ -122,6 +136,7 @@ class StoreTestSession {
   // The store's transactions now.
   static std::vector<std::uint64_t> unfinishedTransactionIDs();
   static std::vector<std::uint64_t> finishedTransactionIDs();
+  static std::vector<std::uint64_t> currentEntitlementIDs();
 };
 
 }  // namespace storekit

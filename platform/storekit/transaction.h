@@ -84,6 +84,9 @@ class Transaction {
   const std::optional<BillingPlanType>& billingPlanType() const;           // iOS 26.4
   const std::optional<TransactionCommitmentInfo>& commitmentInfo() const;  // iOS 26.4
 
+  // The store's whole record, whatever the system; for the stand-in's own use.
+  const TransactionData& data() const { return *data_; }
+
   // Tells the store the app has delivered what the transaction paid for; it is no longer
   // among the unfinished ones. Never fails; finishing twice does nothing more.
   asio::awaitable<void> finish() const;

@@ -98,6 +98,10 @@ TEST(StoreConfigurationTest, RefusesBadConfigurationsNamingThePlace) {
            Case{R"({"products": [{"id": "s", "type": "Auto-Renewable", "displayName": "S",
                   "displayPrice": "$1", "price": "1"}]})",
                 "\"subscription\" exactly when"},
+           Case{R"({"clock": "2026-02-30T00:00:00Z"})", "clock is not a time"},
+           Case{R"({"clock": true})", "clock is not a time"},
+           Case{R"({"signingKeyFile": ""})", "signingKeyFile is empty"},
+           Case{R"({"prodcts": []})", "unknown entry \"prodcts\""},
        }) {
     try {
       StoreConfiguration::parse(c.json);
@@ -106,6 +110,25 @@ TEST(StoreConfigurationTest, RefusesBadConfigurationsNamingThePlace) {
       EXPECT_NE(std::string(error.what()).find(c.mentions), std::string::npos)
           << error.what() << " should mention " << c.mentions;
     }
+  }
+}
+
+TEST(StoreConfigurationTest, ReadsTheClockAndTheSigningKeyFile) {
+  auto configuration = StoreConfiguration::parse(
+      R"({"clock": "2026-05-01T09:30:00Z", "signingKeyFile": "keys/store.pem"})");
+  EXPECT_EQ(configuration.clock, 1777627800.0);
+  EXPECT_EQ(configuration.signingKeyFile, "keys/store.pem");
+  EXPECT_TRUE(configuration.products.empty());
+  EXPECT_EQ(StoreConfiguration::parse(R"({"clock": 1777627800250})").clock, 1777627800.25);
+}
+
+TEST(StoreConfigurationTest, ParsesISODatesInUTC) {
+  EXPECT_EQ(parseISODate("1970-01-01T00:00:00Z"), 0.0);
+  EXPECT_EQ(parseISODate("2024-02-29T23:59:59.5Z"), 1709251199.5);
+  for (const char* bad : {"", "2024-02-29", "2024-02-29T23:59:59", "2024-02-29T23:59:59+01:00",
+                          "2023-02-29T00:00:00Z", "2024-13-01T00:00:00Z", "2024-01-01T24:00:00Z",
+                          "2024-01-01T00:00:00.Z", "+024-01-01T00:00:00Z"}) {
+    EXPECT_FALSE(parseISODate(bad)) << bad;
   }
 }
 
