@@ -35,6 +35,12 @@ void finish(PendingSignIn pending, std::optional<GoogleAccount> account, foundat
       [completion = std::move(pending.completion), result, error] { completion(result, error); });
 }
 
+bool isURLSafeToken(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+  });
+}
+
 }  // namespace detail
 
 namespace {
@@ -112,7 +118,7 @@ void GIDSignIn::signInWithPresentingViewController(
     if (!alreadyPending) {
       s.pending = detail::PendingSignIn{
           .redirectScheme = lowercase(reversedClientID(s.configuration->clientID)),
-          .state = foundation::UUID::random().uuidString(),
+          .state = s.fixedState.value_or(foundation::UUID::random().uuidString()),
           .presenter = std::move(presentingViewController),
           .completion = std::move(completion),
           .authorizations = {}};

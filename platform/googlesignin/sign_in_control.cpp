@@ -1,5 +1,6 @@
 #include "platform/googlesignin/sign_in_control.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "platform/foundation/url.h"
@@ -40,6 +41,7 @@ void GoogleSignInControl::reset() {
     starts = std::exchange(s.starts, {});
     user = std::exchange(s.currentUser, nullptr);
     s.configuration.reset();
+    s.fixedState.reset();
   }
   // The dropped completion and controllers are released here, outside the lock.
 }
@@ -66,15 +68,26 @@ bool GoogleSignInControl::cancelSignIn() {
   return finishPending(std::nullopt, canceledError());
 }
 
-std::shared_ptr<foundation::NSURL> GoogleSignInControl::authorizeInBrowser(GoogleAccount account) {
+std::shared_ptr<foundation::NSURL> GoogleSignInControl::authorizeInBrowser(
+    GoogleAccount account, std::optional<std::string> code) {
+  if (code && !detail::isURLSafeToken(*code))
+    throw std::invalid_argument("the authorization code '" + *code + "' cannot travel in a URL");
   auto& s = detail::state();
   std::lock_guard lock(s.mutex);
   if (!s.pending)
     return nullptr;
-  std::string code = foundation::UUID::random().uuidString();
-  s.pending->authorizations.emplace(code, std::move(account));
+  if (!code)
+    code = foundation::UUID::random().uuidString();
+  s.pending->authorizations.insert_or_assign(*code, std::move(account));
   return foundation::NSURL::URLWithString(s.pending->redirectScheme + ":" + detail::kCallbackPath +
-                                          "?state=" + s.pending->state + "&code=" + code);
+                                          "?state=" + s.pending->state + "&code=" + *code);
+}
+
+void GoogleSignInControl::setSignInState(std::optional<std::string> state) {
+  if (state && !detail::isURLSafeToken(*state))
+    throw std::invalid_argument("the sign-in state '" + *state + "' cannot travel in a URL");
+  std::lock_guard lock(detail::state().mutex);
+  detail::state().fixedState = std::move(state);
 }
 
 foundation::Error GoogleSignInControl::canceledError() {

@@ -54,8 +54,15 @@ class GoogleSignInControl {
 
   // The user finishes the pending sign-in in the browser, which hands the app this redirect
   // URL; the sign-in completes once the URL reaches GIDSignIn::handleURL. Null when no sign-in
-  // is pending.
-  static std::shared_ptr<foundation::NSURL> authorizeInBrowser(GoogleAccount account);
+  // is pending. The service issues a random authorization code, or `code` when given.
+  static std::shared_ptr<foundation::NSURL> authorizeInBrowser(
+      GoogleAccount account, std::optional<std::string> code = std::nullopt);
+
+  // The client's sign-ins carry a random state through the browser; from the next sign-in on
+  // they carry `state` instead (none: random again), so that redirect URLs are the same in
+  // every run. A state or code must be letters, digits, '-', '.', '_' or '~' (they travel in
+  // the URL as they are); anything else throws std::invalid_argument.
+  static void setSignInState(std::optional<std::string> state);
 
   // The error a cancelled sign-in completes with.
   static foundation::Error canceledError();

@@ -28,7 +28,11 @@ struct SignInState {
   std::shared_ptr<const GIDGoogleUser> currentUser;
   std::optional<PendingSignIn> pending;
   std::vector<SignInStart> starts;
+  std::optional<std::string> fixedState;  // the state of the next sign-ins, when fixed
 };
+
+// Whether `text` may travel in a redirect URL's query as it is (non-empty, unreserved).
+bool isURLSafeToken(const std::string& text);
 
 SignInState& state();
 

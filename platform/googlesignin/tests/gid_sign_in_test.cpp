@@ -176,6 +176,27 @@ TEST_F(GIDSignInTest, HandleURLTakesOnlyThePendingSignInsOwnRedirect) {
   EXPECT_EQ(answers[0].result->user()->userID(), "g-1");
 }
 
+TEST_F(GIDSignInTest, AFixedStateAndCodeMakeTheSameRedirectEveryTime) {
+  EXPECT_THROW(GoogleSignInControl::setSignInState("a&b"), std::invalid_argument);
+  GoogleSignInControl::setSignInState("state-1");
+  startSignIn();
+  EXPECT_THROW(GoogleSignInControl::authorizeInBrowser(kAccount, "c d"), std::invalid_argument);
+  auto redirect = GoogleSignInControl::authorizeInBrowser(kAccount, "code-1");
+  ASSERT_NE(redirect, nullptr);
+  EXPECT_EQ(redirect->absoluteString(),
+            std::string(kScheme) + ":/oauth2callback?state=state-1&code=code-1");
+  EXPECT_TRUE(client().handleURL(redirect));
+  ASSERT_TRUE(waitForAnswers(1));
+  EXPECT_EQ(answers[0].result->user()->userID(), "g-1");
+
+  // Back to random states: the old redirect no longer matches a new sign-in.
+  GoogleSignInControl::setSignInState(std::nullopt);
+  startSignIn();
+  EXPECT_FALSE(client().handleURL(redirect));
+  EXPECT_TRUE(GoogleSignInControl::cancelSignIn());
+  ASSERT_TRUE(waitForAnswers(2));
+}
+
 TEST_F(GIDSignInTest, ResetDropsAPendingSignInWithoutAnswering) {
   std::weak_ptr<uikit::UIViewController> held = presenter;
   startSignIn();
