@@ -53,6 +53,8 @@ class ScriptFunctionRef {
 
   std::uint64_t id() const { return id_; }
   const std::string& label() const { return label_; }
+  // The engine that runs the function, while it lives (lock it on the main thread only).
+  std::shared_ptr<ScriptEngine> engine() const { return engine_.lock(); }
   const CallbackTable* table() const { return table_.get(); }
 
  private:

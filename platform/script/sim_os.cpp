@@ -10,6 +10,7 @@
 //   sim.os.shortcut(type, title?)             sim.os.remoteNotification(payload)
 //   sim.os.pushToken("0a1b..." | Uint8Array)  sim.os.state() -> {systemVersion, idiom,
 //                                                 applicationState, orientation}
+// and the tracking permission, prompt and advertising identifier (sim_tracking.h).
 
 #include <array>
 #include <cctype>
@@ -19,6 +20,7 @@
 
 #include "platform/foundation/url.h"
 #include "platform/script/sim_registry.h"
+#include "platform/script/sim_tracking.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/device.h"
 #include "platform/uikit/operating_system.h"
@@ -201,21 +203,23 @@ objc::Value state(objc::Args) {
 }
 
 [[maybe_unused]] const bool registered = [] {
-  registerSimSection(SimSection{.name = "os"}
-                         .add("setSystemVersion", setSystemVersion)
-                         .add("setIdiom", setIdiom)
-                         .add("openURL", openURL)
-                         .add("continueUserActivity", continueUserActivity)
-                         .add("becomeActive", event(OperatingSystem::becomeActive))
-                         .add("resignActive", event(OperatingSystem::resignActive))
-                         .add("enterBackground", event(OperatingSystem::enterBackground))
-                         .add("enterForeground", event(OperatingSystem::enterForeground))
-                         .add("memoryWarning", event(OperatingSystem::receiveMemoryWarning))
-                         .add("rotate", rotate)
-                         .add("shortcut", shortcut)
-                         .add("remoteNotification", remoteNotification)
-                         .add("pushToken", pushToken)
-                         .add("state", state));
+  SimSection os{.name = "os"};
+  os.add("setSystemVersion", setSystemVersion)
+      .add("setIdiom", setIdiom)
+      .add("openURL", openURL)
+      .add("continueUserActivity", continueUserActivity)
+      .add("becomeActive", event(OperatingSystem::becomeActive))
+      .add("resignActive", event(OperatingSystem::resignActive))
+      .add("enterBackground", event(OperatingSystem::enterBackground))
+      .add("enterForeground", event(OperatingSystem::enterForeground))
+      .add("memoryWarning", event(OperatingSystem::receiveMemoryWarning))
+      .add("rotate", rotate)
+      .add("shortcut", shortcut)
+      .add("remoteNotification", remoteNotification)
+      .add("pushToken", pushToken)
+      .add("state", state);
+  addTrackingFunctions(os);
+  registerSimSection(std::move(os));
   return true;
 }();
 

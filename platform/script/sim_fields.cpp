@@ -1,0 +1,100 @@
+#include "platform/script/sim_fields.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/script/sim_registry.h"
+
+namespace script {
+
+namespace {
+const objc::Value kNothing;
+}  // namespace
+
+SimFields::SimFields(objc::Dictionary object, std::string what,
+                     std::initializer_list<std::string_view> known)
+    : object_(std::move(object)), what_(std::move(what)) {
+  for (const auto& [key, value] : object_) {
+    if (std::find(known.begin(), known.end(), key) == known.end()) {
+      std::string names;
+      for (auto name : known)
+        names += (names.empty() ? "" : ", ") + std::string(name);
+      throw std::invalid_argument(what_ + " has no field '" + key + "' (known: " + names + ")");
+    }
+  }
+}
+
+bool SimFields::has(std::string_view key) const {
+  const objc::Value& value = at(key);
+  return !value.isNil() && !value.isNull();
+}
+
+const objc::Value& SimFields::at(std::string_view key) const {
+  for (const auto& [name, value] : object_) {
+    if (name == key)
+      return value;
+  }
+  return kNothing;
+}
+
+std::string SimFields::name(std::string_view key) const {
+  return what_ + "'s " + std::string(key);
+}
+
+std::string SimFields::text(std::string_view key) const {
+  objc::Value value[] = {at(key)};
+  return SimArguments(value).text(0, name(key));
+}
+
+std::optional<std::string> SimFields::optionalText(std::string_view key) const {
+  objc::Value value[] = {at(key)};
+  return SimArguments(value).optionalText(0, name(key));
+}
+
+std::int64_t SimFields::integer(std::string_view key) const {
+  objc::Value value[] = {at(key)};
+  return SimArguments(value).integer(0, name(key));
+}
+
+bool SimFields::flag(std::string_view key) const {
+  objc::Value value[] = {at(key)};
+  return SimArguments(value).flag(0, name(key));
+}
+
+objc::Dictionary SimFields::optionalDictionary(std::string_view key) const {
+  objc::Value value[] = {at(key)};
+  return SimArguments(value).optionalDictionary(0, name(key));
+}
+
+foundation::Error simError(const objc::Value& value, std::string_view what,
+                           std::string_view defaultDomain, std::int64_t defaultCode) {
+  if (value.isText())
+    return foundation::NSError::make(std::string(defaultDomain), defaultCode, value.asText());
+  if (!value.isDictionary()) {
+    throw std::invalid_argument(std::string(what) +
+                                " must be a text or {domain, code, message}, not " +
+                                std::string(objc::kindName(value.kind())));
+  }
+  SimFields fields(value.asDictionary(), std::string(what), {"domain", "code", "message"});
+  std::string domain = fields.optionalText("domain").value_or(std::string(defaultDomain));
+  std::int64_t code = fields.has("code") ? fields.integer("code") : defaultCode;
+  if (auto message = fields.optionalText("message"))
+    return foundation::NSError::make(std::move(domain), code, *message);
+  return foundation::NSError::make(std::move(domain), code);
+}
+
+objc::Value describeError(const foundation::Error& error) {
+  if (!error)
+    return objc::Null{};
+  return objc::Dictionary{{"domain", error->domain()},
+                          {"code", error->code()},
+                          {"message", error->localizedDescription()}};
+}
+
+objc::Value textOrNull(const std::optional<std::string>& text) {
+  return text ? objc::Value(*text) : objc::Value(objc::Null{});
+}
+
+}  // namespace script

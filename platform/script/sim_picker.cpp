@@ -1,0 +1,231 @@
+// sim.picker: the user in the system's document picker, once the app has put one on screen.
+//
+//   sim.picker.shown()        the picker on screen {documentTypes, mode, allowsMultipleSelection},
+//                             or null
+//   sim.picker.whenShown(fn)  fn(that) once a picker is on screen
+//   sim.picker.pick(files)    the user picks these documents (a list, or one); the picker goes
+//   sim.picker.cancel()       the user cancels; the picker goes
+//
+// A document is
+//   "path"                           a file the app bundle ships (relative to the bundle), or
+//                                    any file by its absolute path
+//   {path, refuseAccess?}            the same; with refuseAccess the sandbox refuses the app
+//                                    security-scoped access to it
+//   {name, text | bytes, refuseAccess?}
+//                                    a document of the user's made now, in a folder of this run
+//                                    outside the app (removed when the run ends)
+// Picking or cancelling with no picker on screen, or picking a file that does not exist, is an
+// error.
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/host_platform.h"
+#include "platform/foundation/security_scope.h"
+#include "platform/foundation/url.h"
+#include "platform/script/sim_fields.h"
+#include "platform/script/sim_registry.h"
+#include "platform/script/sim_waits.h"
+#include "platform/uikit/application.h"
+#include "platform/uikit/document_picker.h"
+#include "platform/uikit/navigation_controller.h"
+#include "platform/uikit/window.h"
+
+namespace script {
+
+namespace {
+
+namespace fs = std::filesystem;
+using uikit::UIDocumentPickerViewController;
+
+constexpr int kMaxDepth = 32;
+constexpr std::array<std::string_view, 4> kModes = {"import", "open", "exportToService",
+                                                    "moveToService"};
+
+std::mutex& folderMutex() {  // guards bundleFolder() and documentsFolder()
+  static auto* mutex = new std::mutex();
+  return *mutex;
+}
+std::optional<fs::path>& bundleFolder() {
+  static auto* folder = new std::optional<fs::path>();
+  return *folder;
+}
+fs::path& documentsFolder() {  // made on first use
+  static auto* folder = new fs::path();
+  return *folder;
+}
+
+void removeDocumentsFolder() {
+  std::error_code ec;
+  fs::remove_all(documentsFolder(), ec);
+}
+
+fs::path userDocumentsFolder() {
+  std::lock_guard lock(folderMutex());
+  if (documentsFolder().empty()) {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "lanthor-documents-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+      throw std::runtime_error("cannot make a folder for the user's documents");
+    documentsFolder() = pattern;
+    std::atexit(removeDocumentsFolder);
+  }
+  return documentsFolder();
+}
+
+std::shared_ptr<UIDocumentPickerViewController> findPicker(
+    const std::shared_ptr<uikit::UIViewController>& controller, int depth) {
+  if (!controller || depth > kMaxDepth)
+    return nullptr;
+  if (auto picker = std::dynamic_pointer_cast<UIDocumentPickerViewController>(controller))
+    return picker;
+  if (auto navigation = std::dynamic_pointer_cast<uikit::UINavigationController>(controller)) {
+    for (const auto& child : navigation->viewControllers()) {
+      if (auto picker = findPicker(child, depth + 1))
+        return picker;
+    }
+  }
+  return findPicker(controller->presentedViewController(), depth + 1);
+}
+
+// The picker on screen: presented over the app's screen or over a window's controllers.
+std::shared_ptr<UIDocumentPickerViewController> pickerOnScreen() {
+  if (auto picker = findPicker(host::HostPlatform::activeViewController(), 0))
+    return picker;
+  for (const auto& window : uikit::UIApplication::sharedApplication()->windows()) {
+    if (auto picker = findPicker(window->rootViewController(), 0))
+      return picker;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<UIDocumentPickerViewController> requirePicker() {
+  auto picker = pickerOnScreen();
+  if (!picker)
+    throw std::logic_error("no document picker is on screen");
+  return picker;
+}
+
+std::optional<objc::Value> shownDetails() {
+  auto picker = pickerOnScreen();
+  if (!picker)
+    return std::nullopt;
+  objc::Array types(picker->documentTypes().begin(), picker->documentTypes().end());
+  auto mode = picker->documentPickerMode();
+  return objc::Value(objc::Dictionary{
+      {"documentTypes", std::move(types)},
+      {"mode", mode < kModes.size() ? objc::Value(kModes[mode]) : objc::Value(mode)},
+      {"allowsMultipleSelection", picker->allowsMultipleSelection()}});
+}
+
+fs::path bundleFile(const std::string& path) {
+  fs::path file(path);
+  if (file.is_absolute())
+    return file;
+  std::lock_guard lock(folderMutex());
+  if (!bundleFolder())
+    throw std::invalid_argument("'" + path + "' is relative, and there is no app bundle");
+  return *bundleFolder() / file;
+}
+
+bool isPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
+fs::path makeDocument(const SimFields& fields) {
+  std::string name = fields.text("name");
+  if (!isPlainName(name))
+    throw std::invalid_argument("'" + name + "' is not a file name");
+  if (fields.has("text") == fields.has("bytes"))
+    throw std::invalid_argument("a document made now needs its text or its bytes");
+  fs::path file = userDocumentsFolder() / name;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (fields.has("text")) {
+    out << fields.text("text");
+  } else {
+    if (!fields.at("bytes").isBytes())
+      throw std::invalid_argument("the document's bytes must be a Uint8Array or an ArrayBuffer");
+    const auto& bytes = fields.at("bytes").asBytes();
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  if (!out.flush())
+    throw std::runtime_error("cannot write the document '" + name + "'");
+  return file;
+}
+
+std::shared_ptr<foundation::NSURL> documentURL(const objc::Value& entry) {
+  fs::path file;
+  bool refuse = false;
+  if (entry.isText()) {
+    file = bundleFile(entry.asText());
+  } else {
+    objc::Value argument[] = {entry};
+    SimFields fields(SimArguments(argument).dictionary(0, "a document"), "a document",
+                     {"path", "name", "text", "bytes", "refuseAccess"});
+    refuse = fields.flag("refuseAccess");
+    if (fields.has("path")) {
+      if (fields.has("name") || fields.has("text") || fields.has("bytes"))
+        throw std::invalid_argument("a document is a path or a name with its contents, not both");
+      file = bundleFile(fields.text("path"));
+    } else {
+      file = makeDocument(fields);
+    }
+  }
+  std::error_code ec;
+  if (!fs::exists(file, ec))
+    throw std::invalid_argument("there is no file " + file.string());
+  auto url = foundation::NSURL::fileURLWithPath(fs::absolute(file, ec).lexically_normal().string());
+  if (refuse)
+    foundation::SecurityScopedAccess::refuse(*url);
+  return url;
+}
+
+objc::Value pick(objc::Args args) {
+  auto picker = requirePicker();
+  SimArguments arguments(args);
+  objc::Array entries;
+  if (arguments.at(0).isArray()) {
+    entries = arguments.array(0, "the documents");
+  } else {
+    entries.push_back(arguments.at(0));
+  }
+  std::vector<std::shared_ptr<foundation::NSURL>> urls;
+  for (const auto& entry : entries)
+    urls.push_back(documentURL(entry));
+  picker->userPicks(std::move(urls));
+  return {};
+}
+
+objc::Value cancel(objc::Args) {
+  requirePicker()->userCancels();
+  return {};
+}
+
+void rememberBundle(const fs::path& bundle) {
+  std::lock_guard lock(folderMutex());
+  bundleFolder() = bundle;
+}
+
+[[maybe_unused]] const bool registered = [] {
+  registerSimSection(
+      SimSection{.name = "picker"}
+          .onLaunch(rememberBundle)
+          .add("shown", [](objc::Args) { return shownDetails().value_or(objc::Null{}); })
+          .add("whenShown", simWaitFunction("a document picker on screen", shownDetails))
+          .add("pick", pick)
+          .add("cancel", cancel));
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace script

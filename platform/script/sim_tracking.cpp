@@ -1,0 +1,108 @@
+#include "platform/script/sim_tracking.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "platform/adsupport/adsupport_control.h"
+#include "platform/adsupport/tracking_manager.h"
+#include "platform/foundation/uuid.h"
+#include "platform/objc/runtime.h"
+#include "platform/script/sim_waits.h"
+
+namespace script {
+
+namespace {
+
+using adsupport::AdSupportControl;
+using adsupport::ATTrackingManagerAuthorizationStatus;
+
+constexpr std::array<std::pair<std::string_view, ATTrackingManagerAuthorizationStatus>, 4>
+    kStatuses = {{
+        {"notDetermined", adsupport::ATTrackingManagerAuthorizationStatusNotDetermined},
+        {"restricted", adsupport::ATTrackingManagerAuthorizationStatusRestricted},
+        {"denied", adsupport::ATTrackingManagerAuthorizationStatusDenied},
+        {"authorized", adsupport::ATTrackingManagerAuthorizationStatusAuthorized},
+    }};
+
+// A status by name, or by number (a later system may add statuses).
+ATTrackingManagerAuthorizationStatus statusFrom(objc::Args args) {
+  SimArguments arguments(args);
+  if (arguments.at(0).isText()) {
+    for (const auto& [name, status] : kStatuses) {
+      if (name == arguments.at(0).asText())
+        return status;
+    }
+    throw std::invalid_argument("unknown tracking status '" + arguments.at(0).asText() +
+                                "' (known: notDetermined, restricted, denied, authorized)");
+  }
+  std::int64_t number = arguments.integer(0, "the tracking status");
+  if (number < 0)
+    throw std::invalid_argument("the tracking status must not be negative");
+  return static_cast<ATTrackingManagerAuthorizationStatus>(number);
+}
+
+objc::Value statusName(ATTrackingManagerAuthorizationStatus status) {
+  for (const auto& [name, known] : kStatuses) {
+    if (known == status)
+      return name;
+  }
+  return status;
+}
+
+// What the system answers now: before system 14.0 there is no tracking permission at all.
+objc::Value currentStatus() {
+  try {
+    return statusName(adsupport::ATTrackingManager::trackingAuthorizationStatus());
+  } catch (const objc::UnrecognizedSelector&) {
+    return "unavailable";
+  }
+}
+
+objc::Value tracking(objc::Args) {
+  return objc::Dictionary{{"status", currentStatus()},
+                          {"promptShowing", AdSupportControl::isPromptShowing()},
+                          {"promptsShown", AdSupportControl::promptsShown()},
+                          {"requests", AdSupportControl::trackingRequests()}};
+}
+
+std::optional<objc::Value> promptDetails() {
+  if (!AdSupportControl::isPromptShowing())
+    return std::nullopt;
+  return tracking({});
+}
+
+objc::Value setTrackingStatus(objc::Args args) {
+  AdSupportControl::setTrackingAuthorizationStatus(statusFrom(args));
+  return {};
+}
+
+objc::Value answerTrackingPrompt(objc::Args args) {
+  auto answer = statusFrom(args);
+  if (!AdSupportControl::isPromptShowing())
+    throw std::logic_error("no tracking prompt is showing");
+  AdSupportControl::answerPrompt(answer);
+  return {};
+}
+
+objc::Value setAdvertisingIdentifier(objc::Args args) {
+  std::string text = SimArguments(args).text(0, "the advertising identifier");
+  auto identifier = foundation::UUID::parse(text);
+  if (!identifier)
+    throw std::invalid_argument("'" + text + "' is not a UUID");
+  AdSupportControl::setAdvertisingIdentifier(*identifier);
+  return {};
+}
+
+}  // namespace
+
+void addTrackingFunctions(SimSection& os) {
+  os.add("setTrackingStatus", setTrackingStatus)
+      .add("tracking", tracking)
+      .add("whenTrackingPrompt", simWaitFunction("the tracking prompt", promptDetails))
+      .add("answerTrackingPrompt", answerTrackingPrompt)
+      .add("setAdvertisingIdentifier", setAdvertisingIdentifier);
+}
+
+}  // namespace script
