@@ -8,6 +8,7 @@
 #include "host/script_callback.h"
 #include "host/script_json_object.h"
 #include "host/script_record.h"
+#include "platform/foundation/base64.h"
 #include "platform/script/value_conversion.h"
 
 namespace script {
@@ -17,6 +18,49 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kMaxDepth = 128;
+
+bool isBase64url(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_';
+}
+
+// Whether a compact JWS header (base64url) names ES256.
+bool namesES256(std::string_view header) {
+  std::string standard(header);
+  for (char& c : standard)
+    c = c == '-' ? '+' : c == '_' ? '/' : c;
+  while (standard.size() % 4 != 0)
+    standard += '=';
+  auto decoded = foundation::dataWithBase64EncodedString(standard);
+  return decoded && std::string(decoded->begin(), decoded->end()).find(R"("alg":"ES256")") !=
+                        std::string::npos;
+}
+
+// The text with every ES256 compact JWS in it (also inside a JSON text) written "<jws>": its
+// ECDSA signature differs from run to run.
+std::string maskSignatures(const std::string& text) {
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t at = text.find("eyJ"); at != std::string::npos; at = text.find("eyJ", at + 1)) {
+    if (at < copied || (at > 0 && isBase64url(text[at - 1])))
+      continue;
+    std::size_t end = at;
+    std::size_t headerEnd = 0;
+    int dots = 0;
+    while (end < text.size() && (isBase64url(text[end]) || (text[end] == '.' && dots < 2))) {
+      if (text[end] == '.' && ++dots == 1)
+        headerEnd = end;
+      ++end;
+    }
+    if (dots != 2 || text[end - 1] == '.' || !namesES256(text.substr(at, headerEnd - at)))
+      continue;
+    out.append(text, copied, at - copied).append("<jws>");
+    copied = end;
+  }
+  if (copied == 0)
+    return text;
+  return out.append(text, copied);
+}
 
 Json toJson(const objc::Value& value, int depth);
 
@@ -65,7 +109,7 @@ Json toJson(const objc::Value& value, int depth) {
     case objc::Kind::Double:
       return std::isfinite(value.asDouble()) ? Json(value.asDouble()) : Json(nullptr);
     case objc::Kind::Text:
-      return value.asText();
+      return maskSignatures(value.asText());
     case objc::Kind::Bytes: {
       static constexpr char kHex[] = "0123456789abcdef";
       std::string text = "<";

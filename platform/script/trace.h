@@ -11,7 +11,9 @@
 // An answer's label is the call that made the callback ("purchase.sk2Purchase"), with the
 // option key (".success") or argument position ("#2") where a call took several functions.
 // Values are written as JSON: callbacks as "<function>", bytes as "<0a1b...>", records and
-// dictionaries as objects, other objects as {"className":..., "description":...}.
+// dictionaries as objects, other objects as {"className":..., "description":...}. A compact
+// JWS signed with ES256 (the store's signed transactions), alone or inside a text, is written
+// "<jws>": its ECDSA signature differs on every run.
 // Stateless; any thread.
 
 #include <string>
