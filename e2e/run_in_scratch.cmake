@@ -1,0 +1,43 @@
+# Runs the program on an app bundle with a temporary folder of the run's own (TMPDIR), for
+# bundles whose transcript names files: the app's temporary folder and the user's documents
+# live there, and the bundle's own files are read in place. Before the transcript is compared,
+# the folder reads "$TMPDIR", the random part of the folders the stand-ins make in it reads
+# "XXXXXX", and the bundle's folder reads "$BUNDLE". The run must leave the folder empty: the
+# stand-ins remove what they made when the program ends.
+#   cmake -DPROGRAM=<lanthor> -DBUNDLE=<folder> -DSTATUS=<n> -DSCRATCH=<folder>
+#         [-DEXPECTED=<file> [-DUPDATE=ON]] [-DERROR=<text>] -P run_in_scratch.cmake
+# With UPDATE the transcript is written to EXPECTED instead of compared (for a new bundle).
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${SCRATCH}
+                        ${PROGRAM} --app ${BUNDLE} --trace
+                OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status
+                TIMEOUT 60)
+if(NOT status STREQUAL STATUS)
+  message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\nstdout:\n${output}\nstderr:\n${errors}")
+endif()
+
+string(REPLACE "${SCRATCH}" "$TMPDIR" output "${output}")
+string(REPLACE "${BUNDLE}" "$BUNDLE" output "${output}")
+set(random "[A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9]")
+string(REGEX REPLACE "(\\$TMPDIR/lanthor-([a-z]+-)?)${random}" "\\1XXXXXX" output "${output}")
+
+if(EXPECTED AND UPDATE)
+  file(WRITE ${EXPECTED} "${output}")
+elseif(EXPECTED)
+  file(READ ${EXPECTED} expected)
+  if(NOT output STREQUAL expected)
+    message(FATAL_ERROR "the transcript differs\nexpected:\n${expected}\ngot:\n${output}")
+  endif()
+endif()
+if(ERROR)
+  string(FIND "${errors}" "${ERROR}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "stderr does not say \"${ERROR}\":\n${errors}")
+  endif()
+endif()
+file(GLOB_RECURSE leftovers LIST_DIRECTORIES true ${SCRATCH}/*)
+if(leftovers)
+  message(FATAL_ERROR "the run left files behind:\n${leftovers}")
+endif()
+file(REMOVE_RECURSE ${SCRATCH})
