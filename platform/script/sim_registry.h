@@ -6,17 +6,18 @@
 // std::exception becomes a script error "sim.<section>.<function>: <what>". Functions run on
 // the main thread, where the script runs. `sim.exit(code)` is the engine's own.
 //
-// Sections here now (registered by this library when it loads):
-//   os      the operating system: device, application events, notifications (sim_os.cpp)
-//   screen  the current screen's views (sim_screen.cpp)
-// Sections that come with their stand-ins (each a sim_<section>.cpp in this folder, linking
-// that stand-in, registered the same way):
+// Sections (each a sim_<section>.cpp in this folder, linking its stand-in, registered by this
+// library when it loads):
+//   os         the operating system: device, application events, notifications; tracking
+//              permission, prompt and advertising identifier (sim_tracking.h)
+//   screen     the current screen's views
 //   store      StoreKit: products, the next purchase outcome, unfinished transactions and
 //              entitlements, updates, a failing next request, the storefront
-//   google, firebase   a pending sign-in completed, failed or cancelled; token refreshes
-//   appsflyer  conversion data, app-open attribution, deep links, failures
+//   google, firebase   a pending sign-in completed, failed or cancelled; token refreshes;
+//              the bundle's firebase.json
+//   appsflyer  conversion data, app-open attribution, deep links, event logs, invite links
 //   picker     the document picker: pick files, cancel
-//   os.setTrackingStatus may join the os section with the AdSupport stand-in.
+// What the script waits for the platform to show is a wait (sim_waits.h).
 //
 // A section may also read its stand-in's configuration file from the app bundle when the app
 // launches (`onLaunch`): the bundle runner calls it with the bundle's folder when the engine
