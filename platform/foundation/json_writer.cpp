@@ -132,8 +132,13 @@ class Writer {
       return nullptr;
     }
     // The shortest text that reads back as the same double; a whole number has no ".0".
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+    // Plain notation in the range where it stays short (as the platform writes dates in
+    // milliseconds: 1777626000000, not 1.777626e+12), exponent notation beyond it.
+    char buffer[400];
+    double magnitude = std::fabs(d);
+    auto format = magnitude >= 1e-6 && magnitude < 1e21 ? std::chars_format::fixed
+                                                        : std::chars_format::general;
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d, format);
     out_.append(buffer, end);
     return nullptr;
   }

@@ -53,11 +53,13 @@ TEST(JSONWriterTest, EscapesQuoteBackslashAndControlCharactersAndReadsThemBack) 
 TEST(JSONWriterTest, NumbersReadBackAsTheSameValues) {
   const std::uint64_t aboveSigned = 18446744073709551615ull;
   const std::int64_t smallest = std::numeric_limits<std::int64_t>::min();
-  Array numbers{aboveSigned, smallest, 0.1, 1.0, -0.0, 1e300, 5e-324, 123456789.125};
+  Array numbers{aboveSigned,   smallest,        0.1,   1.0, -0.0, 1e300, 5e-324,
+                123456789.125, 1777626000123.0, 1.5e-7};
   std::string text = write(numbers);
+  // Whole numbers such as dates in milliseconds stay in plain notation.
   EXPECT_EQ(text,
             "[18446744073709551615,-9223372036854775808,0.1,1,-0.0,1e+300,5e-324,"
-            "123456789.125]");
+            "123456789.125,1777626000123,1.5e-07]");
   Value parsed = read(text);
   const Array& back = parsed.asArray();
   EXPECT_EQ(back[0].asUnsigned(), aboveSigned);
