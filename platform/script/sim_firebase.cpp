@@ -29,6 +29,7 @@
 // An error is "message" or {domain, code, message}. Answering when nothing waits is an error.
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 

@@ -20,6 +20,7 @@
 // An account: {userID, accessToken, idToken?, email?, name?}; without idToken the sign-in
 // yields no ID token. Answering when no sign-in waits is an error.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 

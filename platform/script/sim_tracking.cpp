@@ -1,6 +1,7 @@
 #include "platform/script/sim_tracking.h"
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
