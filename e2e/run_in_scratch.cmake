@@ -4,13 +4,18 @@
 # the folder reads "$TMPDIR", the random part of the folders the stand-ins make in it reads
 # "XXXXXX", and the bundle's folder reads "$BUNDLE". The run must leave the folder empty: the
 # stand-ins remove what they made when the program ends.
-#   cmake -DPROGRAM=<lanthor> -DBUNDLE=<folder> -DSTATUS=<n> -DSCRATCH=<folder>
+#   cmake -DPROGRAM=<lanthor> -DBUNDLE=<folder> -DSTATUS=<n> -DSCRATCH=<folder> [-DTRACE=OFF]
 #         [-DEXPECTED=<file> [-DUPDATE=ON]] [-DERROR=<text>] -P run_in_scratch.cmake
+# The run has --trace unless TRACE is OFF.
 # With UPDATE the transcript is written to EXPECTED instead of compared (for a new bundle).
+set(arguments --app ${BUNDLE})
+if(NOT DEFINED TRACE OR TRACE)
+  list(APPEND arguments --trace)
+endif()
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${SCRATCH}
-                        ${PROGRAM} --app ${BUNDLE} --trace
+                        ${PROGRAM} ${arguments}
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status
                 TIMEOUT 60)
 if(NOT status STREQUAL STATUS)
