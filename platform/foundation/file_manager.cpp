@@ -1,6 +1,8 @@
 #include "platform/foundation/file_manager.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "platform/foundation/file_copy.h"
 #include "platform/foundation/file_errors.h"
@@ -86,6 +88,18 @@ std::shared_ptr<NSURL> NSFileManager::temporaryDirectory() {
 bool NSFileManager::fileExistsAtPath(std::string_view path) const {
   std::error_code ec;
   return fs::exists(fs::path(path), ec);
+}
+
+std::optional<std::string> NSFileManager::contentsAtPath(const std::filesystem::path& path) const {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec))
+    return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 Error NSFileManager::removeItemAtURL(const std::shared_ptr<const NSURL>& url) {

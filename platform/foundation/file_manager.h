@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,8 @@ class NSFileManager {
   std::shared_ptr<NSURL> temporaryDirectory();
   // True when something exists at `path` (symbolic links followed).
   bool fileExistsAtPath(std::string_view path) const;
+  // The bytes of the file at `path`, as text; none when it is not a readable regular file.
+  std::optional<std::string> contentsAtPath(const std::filesystem::path& path) const;
   // Removes the file, or the directory with everything in it. nullptr on success.
   Error removeItemAtURL(const std::shared_ptr<const NSURL>& url);
   // Copies a file (byte for byte, keeping its permissions), a symbolic link as a link, or a

@@ -1,10 +1,9 @@
 #include "platform/host/json_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "host/host_error.h"
+#include "platform/foundation/file_manager.h"
 
 namespace host::detail {
 
@@ -12,12 +11,10 @@ std::optional<std::string> readTextFile(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec))
     return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
+  auto text = foundation::NSFileManager::defaultManager().contentsAtPath(file);
+  if (!text)
     throw HostError("cannot read " + file.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return text;
 }
 
 Json parseObject(std::string_view text, std::string_view what) {

@@ -3,12 +3,11 @@
 #include <asio/steady_timer.hpp>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include "host/engine.h"
 #include "host/host_platform.h"
 #include "platform/dispatch/main_queue.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/host/engine_control.h"
 #include "platform/host/host_arguments.h"
 #include "platform/host/platform_control.h"
@@ -32,12 +31,7 @@ constexpr auto kIdleCheckPeriod = std::chrono::milliseconds(2);
 constexpr int kIdleTurnsToEnd = 3;
 
 std::optional<std::string> readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return foundation::NSFileManager::defaultManager().contentsAtPath(file);
 }
 
 void applyDevice(const host::DeviceProfile& device, std::vector<std::string>& problems) {

@@ -1,9 +1,8 @@
 #include "platform/storekit/test_session.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "platform/foundation/file_manager.h"
 #include "platform/storekit/es256_signer.h"
 #include "platform/storekit/store.h"
 #include "platform/storekit/store_configuration.h"
@@ -17,12 +16,7 @@ detail::Store& store() {
 }
 
 std::optional<std::string> readText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return foundation::NSFileManager::defaultManager().contentsAtPath(file);
 }
 
 }  // namespace

@@ -142,6 +142,14 @@ TEST_F(NSFileManagerTest, RemovesFilesAndWholeDirectories) {
   EXPECT_EQ(underlying->code(), ENOENT);
 }
 
+TEST_F(NSFileManagerTest, ContentsAtPathGivesEveryByteOrNone) {
+  std::string bytes("a\0b\nc", 5);
+  writeFile(scratch_ / "data.bin", bytes);
+  EXPECT_EQ(manager().contentsAtPath(scratch_ / "data.bin"), bytes);
+  EXPECT_EQ(manager().contentsAtPath(scratch_ / "missing"), std::nullopt);
+  EXPECT_EQ(manager().contentsAtPath(scratch_), std::nullopt);  // a folder has no contents
+}
+
 TEST_F(NSFileManagerTest, ResourceValuesGiveTheSizeOfFilesOnly) {
   writeFile(scratch_ / "five.txt", "12345");
   auto file = manager().resourceValuesForKeys(
