@@ -60,6 +60,23 @@ TEST_F(HookClassTest, OpenURLWithOptionsCompletesThePendingSignInAndHandleOpenUR
   EXPECT_EQ(answers[0]->get(SignInResult::code), objc::Value(0));
 }
 
+TEST_F(HookClassTest, TheByJsOpenURLSelectorHandsTheRedirectToTheGoogleClient) {
+  startSignIn();
+  auto redirect = GoogleSignInControl::authorizeInBrowser(kGoogleAccount);
+  ASSERT_NE(redirect, nullptr);
+  EXPECT_EQ(objc::send(byJs, "applicationHandleOpenURLByJs::", nullptr, redirect),
+            objc::Value(true));
+  EXPECT_TRUE(GoogleSignInControl::hasPendingSignIn());  // not passed on
+
+  EXPECT_EQ(objc::send(byJs, "applicationOpenURLOptionsByJs:::", nullptr, redirect, nullptr),
+            objc::Value(true));
+  EXPECT_FALSE(GoogleSignInControl::hasPendingSignIn());
+  ASSERT_TRUE(pumpUntil([] { return firebase::FirebaseControl::pendingSignIns() == 1; }));
+  firebase::FirebaseControl::answerSignIn({.user = kAda, .error = nullptr});
+  ASSERT_TRUE(pumpUntil([&] { return answers.size() == 1; }));
+  EXPECT_EQ(answers[0]->get(SignInResult::code), objc::Value(0));
+}
+
 TEST_F(HookClassTest, ContinuedUserActivityAnswersYesAndNeverCallsTheHandler) {
   int handlerCalls = 0;
   auto handler = objc::Block::make([&](objc::Args) {
