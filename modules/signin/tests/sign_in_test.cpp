@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,31 @@ TEST_F(SignInOperationsTest, IsSupportGMSTouchesNeitherClient) {
   EXPECT_TRUE(isSupportGMS());
   EXPECT_EQ(firebase::FirebaseApp::app(), nullptr);
   EXPECT_EQ(GIDSignIn::sharedInstance().configuration(), std::nullopt);
+}
+
+TEST_F(SignInOperationsTest, EachFunctionButIsSupportGMSConfiguresTheDefaultAppAsAFirstCall) {
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"isLoggedIn", [] { isLoggedIn(); }},
+      {"getCurrentUser", [] { getCurrentUser(); }},
+      {"getIdToken", [] { getIdToken([](int, std::string) {}); }},
+      {"signOut", [] { signOut(); }},
+      {"signIn", [this] { startSignIn(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetStandIns();
+    host::PlatformControl::setActiveViewController(shown);
+    ASSERT_EQ(firebase::FirebaseApp::app(), nullptr);
+    EXPECT_NO_THROW(c.call());
+    EXPECT_NE(firebase::FirebaseApp::app(), nullptr);
+    EXPECT_EQ(FirebaseControl::configureCount(), 1u);
+  }
+  GoogleSignInControl::cancelSignIn();
+  ASSERT_TRUE(waitForAnswers(1));
 }
 
 TEST_F(SignInOperationsTest, CurrentUserIsReadAfterTheDefaultAppIsConfigured) {
