@@ -1,6 +1,10 @@
 #include "shell/view_controller.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "host/shell_services.h"
 #include "platform/uikit/application.h"
@@ -181,6 +185,32 @@ TEST_F(ViewControllerTest, ADebugPlaygroundShowsItsToast) {
     EXPECT_EQ(toasts[0].alignment, 2);
     EXPECT_TRUE(toasts[0].onMainThread);
   }
+}
+
+// The settings here exist only once the engine has read the app bundle at launch, so a root
+// controller made before the engine is initialised would miss them.
+TEST_F(ViewControllerTest, TheRootControllerSeesTheSettingsTheEngineReadsAtLaunch) {
+  auto bundle =
+      std::filesystem::temp_directory_path() / ("shell-vc-bundle-" + std::to_string(getpid()));
+  std::filesystem::create_directories(bundle);
+  std::ofstream(bundle / "manifest.json") << R"({
+    "apps": [{"appId": "Makerbay"}],
+    "settings": {"defaultStatusBarStyle": 3, "startsFullScreen": true,
+                 "orientations": ["landscapeLeft"], "isDebugPlayground": true}})";
+  EngineControl::setAppBundle(bundle);
+
+  auto controller = launch()->h5ViewContoller();
+  pump();
+  std::filesystem::remove_all(bundle);
+
+  EXPECT_EQ(controller->preferredStatusBarStyle(), 3);
+  EXPECT_TRUE(controller->getStatusBarHidden());
+  EXPECT_TRUE(application()->isStatusBarHidden());
+  EXPECT_EQ(controller->supportedInterfaceOrientations(),
+            uikit::maskForOrientation(uikit::UIInterfaceOrientationLandscapeLeft));
+  auto toasts = ServicesControl::toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].text, "The current application is running on the re-signed playground.");
 }
 
 TEST_F(ViewControllerTest, AMemoryWarningIsReportedAndTheBaseClassHandlesIt) {
