@@ -101,10 +101,15 @@ TEST_F(EntryPointTest, AHeldUrlGoesFirstAndTheActivityAtTheNextActivation) {
   EXPECT_EQ(callNames().back(), "start");
 }
 
-TEST_F(EntryPointTest, AHeldUrlWithoutOptionsIsNeverReplayed) {
+TEST_F(EntryPointTest, AHeldUrlWithoutOptionsOrActivityWithoutHandlerIsNeverReplayed) {
   openURL("app://bare", objc::Null{});
+  buffer->continueUserActivityRestorationHandler(activity(), nullptr);
   start();
+  uikit::OperatingSystem::becomeActive();
+  pumpUntil([] { return AppsFlyerControl::callsNamed("start").size() == 2u; });
   EXPECT_TRUE(openedURLs().empty());
+  EXPECT_TRUE(AppsFlyerControl::callsNamed("continueUserActivity").empty());
+  EXPECT_EQ(replayLines(), 2u);
 }
 
 TEST_F(EntryPointTest, AfterTheStartEntryPointsGoStraightToTheClient) {

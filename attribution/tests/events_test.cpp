@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "attribution/tests/bridge_test.h"
+#include "attribution/zj_hyb_apps_flyer_module.h"
 #include "platform/foundation/date.h"
 
 namespace attribution::testing {
@@ -142,6 +143,21 @@ TEST_F(BridgeTest, MessagesThatAreNotJsonAreDropped) {
   EXPECT_EQ(started->callCount(), 2u);
   EXPECT_EQ(onlyMessage(started, 1).get("data"), Value(Dictionary{{"fine", "yes"}}));
   EXPECT_EQ(log.linesStartingWith("failed to parse Response").size(), 4u);
+}
+
+TEST_F(BridgeTest, ACallbackOnTheMainThreadIsStillQueued) {
+  start();
+  auto appOpen = recorder();
+  call("onAppOpenAttribution", Value(), appOpen);
+  auto bridge = std::dynamic_pointer_cast<ZjHybAppsFlyerModule>(module);
+  ASSERT_NE(bridge, nullptr);
+  // A client that calls back on the main thread: the event waits for the main queue, behind
+  // what is already queued, rather than running inside the client's call.
+  bridge->onAppOpenAttribution({{"n", 1}});
+  EXPECT_EQ(appOpen->callCount(), 0u);
+  pump();
+  EXPECT_EQ(appOpen->callCount(), 1u);
+  EXPECT_EQ(onlyMessage(appOpen).get("data"), Value(Dictionary{{"n", 1}}));
 }
 
 TEST_F(BridgeTest, ListenerRegisteredLaterGetsOnlyLaterEvents) {
