@@ -144,6 +144,14 @@ TEST_F(EntryTest, AbsentTextsAndListsAreEmpty) {
   EXPECT_THAT(
       StoreTestSession::productRequests(),
       ::testing::UnorderedElementsAre(std::vector<std::string>{}, std::vector<std::string>{""}));
+
+  // An absent transaction identifier is the empty one: every unfinished transaction goes.
+  StoreTestSession::addTransaction({.productID = "coins", .id = 7});
+  StoreTestSession::addTransaction({.productID = "noads", .id = 8});
+  auto finish = newCallback();
+  send("s_sk2FinishTransactionByJs::", objc::Value(), finish);
+  EXPECT_EQ(onlyAnswer(*finish).get("finishedTransactionIds"), objc::Value(textArray({"7", "8"})));
+  EXPECT_TRUE(StoreTestSession::unfinishedTransactionIDs().empty());
 }
 
 TEST_F(EntryTest, ValuesOfTheWrongTypeAreRefusedAndTheOperationDoesNotRun) {

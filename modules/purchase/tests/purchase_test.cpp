@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/purchase/tests/purchase_test_support.h"
+#include "platform/concurrency/task.h"
 #include "platform/foundation/error.h"
 #include "platform/storekit/jws.h"
 #include "platform/uikit/operating_system.h"
@@ -30,6 +31,7 @@ TEST_F(PurchaseTest, MonthlyBelow26Point4IsAnsweredAtOnceWithoutAskingTheStore) 
     auto callback = newCallback();
     send("s_sk2PurchaseByJs::::", "pro.month", "monthly", kToken, callback);
     ASSERT_EQ(callback->callCount(), 1u) << version;
+    EXPECT_EQ(concurrency::runningTasks(), 0u) << version;
     EXPECT_EQ(
         onlyAnswer(*callback),
         (objc::Dictionary{{"code", -3}, {"message", "12-month commitment requires iOS 26.4+"}}));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "modules/purchase/module_state.h"
 #include "modules/purchase/tests/purchase_test_support.h"
 #include "platform/foundation/error.h"
 
@@ -91,6 +92,28 @@ TEST_F(QueryTest, AFailedRequestAnswersTheDescriptionAndLeavesTheCacheAsItWas) {
   send("s_sk2PurchaseByJs::::", "coins", "", "", purchase);
   EXPECT_EQ(onlyAnswer(*purchase).get("code"), objc::Value(0));
   EXPECT_EQ(StoreTestSession::productRequestCount(), 2u);
+}
+
+TEST_F(QueryTest, ALaterQueryReplacesTheCachedProductAndAFailedOneKeepsIt) {
+  auto cachedName = [] {
+    auto product = ModuleState::cachedProduct("coins");
+    return product ? product->displayName() : std::string("(none)");
+  };
+  query(textArray({"coins"}));
+  EXPECT_EQ(cachedName(), "Coins");
+
+  storekit::ProductDefinition renamed;
+  renamed.id = "coins";
+  renamed.displayName = "Gold coins";
+  renamed.price = *storekit::Decimal::parse("0.99");
+  StoreTestSession::addProduct(renamed);
+  query(textArray({"coins"}));
+  EXPECT_EQ(cachedName(), "Gold coins");
+
+  StoreTestSession::failNextProductRequest(
+      foundation::NSError::make("SKErrorDomain", 0, "The network is down."));
+  EXPECT_EQ(query(textArray({"coins"})).get("code"), objc::Value(-1));
+  EXPECT_EQ(cachedName(), "Gold coins");
 }
 
 TEST_F(QueryTest, QueriedAndPurchasedProductsAreBoughtWithoutAskingTheStoreAgain) {
