@@ -1,5 +1,7 @@
 #include "platform/script/tests/test_modules.h"
 
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -36,9 +38,20 @@ std::shared_ptr<TestShopReceipt> receipt(objc::Dictionary fields) {
   return made;
 }
 
-// Calls `body` on a thread of its own, as a platform client completing elsewhere would.
+// Calls `body` on a thread of its own, as a platform client completing elsewhere would. Like
+// every stand-in, it counts its work in flight as outstanding, so a run does not end while an
+// answer is still on its way.
 void onOtherThread(std::function<void()> body) {
-  std::thread(std::move(body)).detach();
+  static std::atomic<std::size_t> inFlight{0};
+  static std::once_flag probe;
+  std::call_once(probe, [] {
+    dispatch::registerPendingProbe("test shop answers", [] { return inFlight.load(); });
+  });
+  ++inFlight;
+  std::thread([body = std::move(body)] {
+    body();
+    --inFlight;
+  }).detach();
 }
 
 objc::ClassMethod recorded(std::string selector, objc::ClassMethod body) {
