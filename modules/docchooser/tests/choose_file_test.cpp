@@ -118,6 +118,42 @@ TEST_F(ChooserTest, ANameWithSpacesIsKeptAsItIsInThePath) {
   expectResult(answers[0], 1, "file://" + copyPath("my report (final) 2.pdf"));
 }
 
+TEST_F(ChooserTest, NamesWithCharactersURLsEscapeAreCopiedAndAnsweredAsTheyAre) {
+  const std::string names[] = {
+      "100% done.txt", "a#b?c;d.txt", "x%2Fy.txt", "caf\u00e9 \u00fcber.txt",
+      "..hidden",      "...",         "report."};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    answers.clear();
+    choose(optionsWith({"success"}));
+    shownPicker()->userPicks({document(name, name)});
+    ASSERT_TRUE(waitForAnswers(1));
+    expectResult(answers[0], static_cast<std::int64_t>(name.size()), "file://" + copyPath(name));
+    EXPECT_EQ(contentOf(copyPath(name)), name);
+  }
+  EXPECT_TRUE(copyErrorLines().empty());
+}
+
+TEST_F(ChooserTest, AQueuedAnswerOutlivesTheDelegatesReplacement) {
+  foundation::LogCapture log;  // the first picker is still shown: the second is refused
+  objc::Id firstOptions = optionsWith({"success"});
+  choose(firstOptions);
+  auto first = shownPicker();
+  auto url = document("a.txt", "abc");
+  // The pick is copied; its answer waits for a later turn. A new choice then replaces the
+  // stored delegate before that turn comes: the answer still reaches the first choice.
+  std::weak_ptr<FilePickerDelegate> firstDelegate = ChooserState::filePickerDelegate();
+  ChooserState::filePickerDelegate()->documentPickerDidPickDocumentsAtURLs(first, {url});
+  choose(optionsWith({"complete"}));
+  EXPECT_FALSE(firstDelegate.expired());  // held by the queued answer
+  ASSERT_TRUE(waitForAnswers(1));
+  pumpUntilIdle();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].function, "success");
+  expectResult(answers[0], 3, "file://" + copyPath("a.txt"));
+  EXPECT_TRUE(firstDelegate.expired());
+}
+
 TEST_F(ChooserTest, ASecondCopyOfTheSameNameReplacesTheFirst) {
   choose(optionsWith({"success"}));
   shownPicker()->userPicks({document("notes.txt", "the first, longer text", "one")});
