@@ -1,5 +1,6 @@
 #include "modules/docchooser/document_copy.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,12 +46,19 @@ Result<DocumentCopy> copyIntoTemporaryFolder(
   std::shared_ptr<foundation::NSURL> destination =
       files.temporaryDirectory()->URLByAppendingPathComponent(name);
 
-  if (files.fileExistsAtPath(destination->path())) {
-    if (foundation::Error error = files.removeItemAtURL(destination))
+  // A document that already is the copy (picked from the temporary folder itself) would be
+  // removed before it could be copied: it is its own copy, and stays as it is.
+  std::error_code sameFileError;
+  bool alreadyTheCopy =
+      std::filesystem::equivalent(document->path(), destination->path(), sameFileError);
+  if (!alreadyTheCopy) {
+    if (files.fileExistsAtPath(destination->path())) {
+      if (foundation::Error error = files.removeItemAtURL(destination))
+        return Result<DocumentCopy>::failure(std::move(error));
+    }
+    if (foundation::Error error = files.copyItemAtURL(document, destination))
       return Result<DocumentCopy>::failure(std::move(error));
   }
-  if (foundation::Error error = files.copyItemAtURL(document, destination))
-    return Result<DocumentCopy>::failure(std::move(error));
 
   auto values = files.resourceValuesForKeys(destination, {foundation::NSURLFileSizeKey});
   if (!values)

@@ -71,6 +71,18 @@ TEST_F(ChooserTest, AFileWithoutASizeIsAnsweredWithSizeZero) {
   EXPECT_EQ(result->get(ChooseFileResult::path), "file://" + copyPath("a.txt"));
 }
 
+TEST_F(ChooserTest, PickingTheCopyItselfKeepsItAndAnswersIt) {
+  std::ofstream(copyPath("kept.txt")) << "the user's only copy";
+  choose(optionsWith({"success"}));
+  auto picker = shownPicker();
+  picker->userPicks({NSURL::fileURLWithPath(copyPath("kept.txt"))});
+  ASSERT_TRUE(waitForAnswers(1));
+  auto result = resultOf(answers[0]);
+  EXPECT_EQ(result->get(ChooseFileResult::path), "file://" + copyPath("kept.txt"));
+  EXPECT_EQ(result->get(ChooseFileResult::size), objc::Value(std::int64_t{20}));
+  EXPECT_EQ(contentOf(copyPath("kept.txt")), "the user's only copy");
+}
+
 TEST_F(ChooserTest, SecurityScopedAccessIsStoppedOnlyWhenItWasGranted) {
   for (bool granted : {true, false}) {
     SCOPED_TRACE(granted ? "granted" : "refused");
