@@ -15,7 +15,9 @@ class EntitlementsTest : public PurchaseModuleTest {
   objc::Dictionary call(const char* selector) {
     auto callback = newCallback();
     send(selector, callback);
-    return onlyAnswer(*callback);
+    objc::Dictionary answer = onlyAnswer(*callback);
+    EXPECT_TRUE(callback->calls()[0].onMainThread);
+    return answer;
   }
   objc::Dictionary entitlements() { return call("s_sk2GetCurrentEntitlementsByJs:"); }
   objc::Dictionary restore() { return call("s_sk2RestorePurchasesByJs:"); }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "modules/purchase/tests/purchase_test_support.h"
 
 namespace tollbook::test {
@@ -94,6 +97,57 @@ TEST_F(ListenerTest, AfterAStopANewStartListensWithItsOwnCallback) {
   EXPECT_EQ(moduleLog(), (std::vector<std::string>{"[VeltoSK2] transaction listener started",
                                                    "[VeltoSK2] transaction listener stopped",
                                                    "[VeltoSK2] transaction listener started"}));
+}
+
+TEST_F(ListenerTest, AStopWithoutAListenerOnlyLogs) {
+  stop();
+  auto callback = newCallback();
+  start(callback);
+  waitUntilListening();
+  stop();
+  stop();
+  waitUntilListening(0);
+  EXPECT_EQ(moduleLog(), (std::vector<std::string>{"[VeltoSK2] transaction listener stopped",
+                                                   "[VeltoSK2] transaction listener started",
+                                                   "[VeltoSK2] transaction listener stopped",
+                                                   "[VeltoSK2] transaction listener stopped"}));
+  EXPECT_EQ(callback->callCount(), 0u);
+}
+
+TEST_F(ListenerTest, RacingStartsStartOneListener) {
+  constexpr int kThreads = 8;
+  std::vector<std::shared_ptr<host::RecordingScriptCallback>> callbacks;
+  for (int t = 0; t < kThreads; ++t)
+    callbacks.push_back(newCallback());
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      while (!go)
+        std::this_thread::yield();
+      start(callbacks[t]);
+    });
+  }
+  go = true;
+  for (auto& thread : threads)
+    thread.join();
+
+  // All but one were told at once; the one left is the listener.
+  std::shared_ptr<host::RecordingScriptCallback> listener;
+  for (const auto& callback : callbacks) {
+    if (callback->callCount() == 0) {
+      EXPECT_EQ(listener, nullptr) << "two listeners started";
+      listener = callback;
+    } else {
+      EXPECT_EQ(onlyAnswer(*callback),
+                (objc::Dictionary{{"code", 0}, {"message", "already_listening"}}));
+    }
+  }
+  ASSERT_NE(listener, nullptr);
+  waitUntilListening();
+  update(1);
+  EXPECT_EQ(answerAt(*listener).get("message"), objc::Value("update"));
+  EXPECT_EQ(moduleLog(), (std::vector<std::string>{"[VeltoSK2] transaction listener started"}));
 }
 
 }  // namespace

@@ -53,14 +53,18 @@ TEST_F(ManageSubscriptionsTest, TheSceneIsTheFirstActiveWindowSceneElseTheFirstI
 }
 
 TEST_F(ManageSubscriptionsTest, WithoutASceneTheAnswerComesAtOnce) {
-  uikit::OperatingSystem::setConnectedScenes(
+  const std::vector<std::vector<std::shared_ptr<UIScene>>> sceneSets = {
+      {},
       {std::make_shared<UIScene>(uikit::UISceneActivationStateForegroundActive),
-       std::make_shared<UIWindowScene>(uikit::UISceneActivationStateForegroundInactive)});
-  auto callback = newCallback();
-  send("s_sk2ShowManageSubscriptionsByJs:", callback);
-  ASSERT_EQ(callback->callCount(), 1u);
-  EXPECT_EQ(onlyAnswer(*callback),
-            (objc::Dictionary{{"code", -7}, {"message", "no_active_window_scene"}}));
+       std::make_shared<UIWindowScene>(uikit::UISceneActivationStateForegroundInactive)}};
+  for (const auto& scenes : sceneSets) {
+    uikit::OperatingSystem::setConnectedScenes(scenes);
+    auto callback = newCallback();
+    send("s_sk2ShowManageSubscriptionsByJs:", callback);
+    ASSERT_EQ(callback->callCount(), 1u) << scenes.size();
+    EXPECT_EQ(onlyAnswer(*callback),
+              (objc::Dictionary{{"code", -7}, {"message", "no_active_window_scene"}}));
+  }
   EXPECT_TRUE(StoreTestSession::manageSubscriptionsScenes().empty());
 }
 
