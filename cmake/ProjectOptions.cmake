@@ -25,6 +25,9 @@ function(lanthor_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC lanthor_options ${ARG_DEPS})
+  # The standard headers nearly every file includes, compiled once per library.
+  target_precompile_headers(${name} PRIVATE <functional> <map> <memory> <mutex> <optional>
+                            <string> <string_view> <vector> <variant> <thread>)
 endfunction()
 
 # lanthor_tests(<name> SOURCES ... [DEPS ...])

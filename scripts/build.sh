@@ -4,5 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-debug}
 scripts/setup.sh
-cmake --preset "$preset" >/dev/null
+extra=()
+# CI keeps line tables only: sanitizer reports still name files and lines, and the three
+# builds take a good part less time than with full debug information.
+if [ "${CI:-}" = true ]; then
+  extra=(-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
+fi
+cmake --preset "$preset" "${extra[@]}" >/dev/null
 cmake --build --preset "$preset" -- -k 0
