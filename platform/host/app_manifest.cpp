@@ -144,14 +144,7 @@ AppManifest AppManifest::parse(std::string_view json) {
 }
 
 std::optional<AppManifest> AppManifest::load(const std::filesystem::path& file) {
-  auto text = detail::readTextFile(file);
-  if (!text)
-    return std::nullopt;
-  try {
-    return parse(*text);
-  } catch (const HostError& e) {
-    throw HostError(file.string() + ": " + e.what());
-  }
+  return detail::loadBundleFile<AppManifest>(file);
 }
 
 }  // namespace host

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/host_error.h"
+
 namespace host::detail {
 
 using Json = nlohmann::ordered_json;
@@ -17,6 +19,20 @@ using Json = nlohmann::ordered_json;
 // The file's text; none when the file does not exist. Throws HostError when it exists but
 // cannot be read.
 std::optional<std::string> readTextFile(const std::filesystem::path& file);
+
+// Reads a bundle file and parses it with `parse` (a T::parse(text)); none when the file does
+// not exist. Errors are HostError sentences that begin with the file's path.
+template <class T>
+std::optional<T> loadBundleFile(const std::filesystem::path& file) {
+  auto text = readTextFile(file);
+  if (!text)
+    return std::nullopt;
+  try {
+    return T::parse(*text);
+  } catch (const HostError& e) {
+    throw HostError(file.string() + ": " + e.what());
+  }
+}
 
 // Parses JSON text whose root must be an object. `what` names the document in messages.
 Json parseObject(std::string_view text, std::string_view what);

@@ -72,14 +72,7 @@ std::optional<std::string> ModuleConfiguration::optionsClassName(std::string_vie
 }
 
 std::optional<ModuleConfiguration> ModuleConfiguration::load(const std::filesystem::path& file) {
-  auto text = detail::readTextFile(file);
-  if (!text)
-    return std::nullopt;
-  try {
-    return parse(*text);
-  } catch (const HostError& e) {
-    throw HostError(file.string() + ": " + e.what());
-  }
+  return detail::loadBundleFile<ModuleConfiguration>(file);
 }
 
 }  // namespace host
