@@ -3,6 +3,7 @@
 // booted device, a fresh stand-in host with no app bundle, and an undecided tracking status.
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <memory>
 #include <optional>
@@ -42,6 +43,11 @@ struct Event {
   objc::Value object;
   bool classLevel;
   friend bool operator==(const Event&, const Event&) = default;
+  // Readable in failure messages instead of a dump of bytes.
+  friend void PrintTo(const Event& event, std::ostream* out) {
+    *out << "{" << event.code << ", " << event.object.describe() << ", "
+         << (event.classLevel ? "class" : "instance") << "}";
+  }
 };
 std::vector<Event> engineEvents();
 
