@@ -21,27 +21,35 @@ void MainQueue::async(std::function<void()> block) {
   });
 }
 
-void MainQueue::makeCurrentThreadMain() { mainThread_ = std::this_thread::get_id(); }
+void MainQueue::makeCurrentThreadMain() {
+  mainThread_ = std::this_thread::get_id();
+}
 
-bool MainQueue::isMainThread() const { return mainThread_.load() == std::this_thread::get_id(); }
+bool MainQueue::isMainThread() const {
+  return mainThread_.load() == std::this_thread::get_id();
+}
 
 void MainQueue::run() {
   context_.restart();
   context_.run();
 }
 
-void MainQueue::stop() { context_.stop(); }
+void MainQueue::stop() {
+  context_.stop();
+}
 
 bool MainQueue::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   context_.restart();
   while (!done()) {
     auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) break;
-    auto slice = std::min<std::chrono::steady_clock::duration>(deadline - now,
-                                                               std::chrono::milliseconds(5));
+    if (now >= deadline)
+      break;
+    auto slice =
+        std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(5));
     context_.run_one_for(slice);
-    if (context_.stopped()) context_.restart();
+    if (context_.stopped())
+      context_.restart();
   }
   return done();
 }
@@ -49,7 +57,8 @@ bool MainQueue::runUntil(const std::function<bool()>& done, std::chrono::millise
 std::size_t MainQueue::drain() {
   context_.restart();
   std::size_t ran = 0;
-  while (std::size_t n = context_.poll()) ran += n;
+  while (std::size_t n = context_.poll())
+    ran += n;
   return ran;
 }
 
@@ -75,14 +84,16 @@ void registerPendingProbe(const char* name, std::function<std::size_t()> probe) 
 
 std::vector<PendingWork> pendingWork() {
   std::vector<PendingWork> work;
-  if (auto n = MainQueue::shared().queuedBlocks()) work.push_back({"main queue blocks", n});
+  if (auto n = MainQueue::shared().queuedBlocks())
+    work.push_back({"main queue blocks", n});
   std::vector<Probe> copy;
   {
     std::lock_guard lock(probesMutex());
     copy = probes();
   }
   for (const auto& p : copy) {
-    if (auto n = p.probe()) work.push_back({p.name, n});
+    if (auto n = p.probe())
+      work.push_back({p.name, n});
   }
   return work;
 }

@@ -48,7 +48,9 @@ class MainQueue {
   std::atomic<std::size_t> queued_{0};
 };
 
-inline bool isMainThread() { return MainQueue::shared().isMainThread(); }
+inline bool isMainThread() {
+  return MainQueue::shared().isMainThread();
+}
 inline void mainAsync(std::function<void()> block) {
   MainQueue::shared().async(std::move(block));
 }

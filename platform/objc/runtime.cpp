@@ -7,9 +7,9 @@ namespace objc {
 Runtime& Runtime::shared() {
   static Runtime* runtime = [] {
     auto* r = new Runtime();
-    r->registerClass({.name = "NSObject",
-                      .superclass = "",
-                      .factory = [] { return std::make_shared<Object>(); }});
+    r->registerClass({.name = "NSObject", .superclass = "", .factory = [] {
+                        return std::make_shared<Object>();
+                      }});
     r->registerClass({.name = "NSBlock"});
     return r;
   }();
@@ -34,8 +34,10 @@ void Runtime::addCategory(std::string_view className, std::string_view categoryN
     throw std::logic_error("category " + std::string(categoryName) + " on unknown class " +
                            std::string(className));
   }
-  for (auto& [sel, m] : instanceMethods) it->second.spec.instanceMethods[sel] = std::move(m);
-  for (auto& [sel, m] : classMethods) it->second.spec.classMethods[sel] = std::move(m);
+  for (auto& [sel, m] : instanceMethods)
+    it->second.spec.instanceMethods[sel] = std::move(m);
+  for (auto& [sel, m] : classMethods)
+    it->second.spec.classMethods[sel] = std::move(m);
   it->second.categories.emplace_back(categoryName);
 }
 
@@ -52,7 +54,8 @@ bool Runtime::hasClass(std::string_view name) const {
 std::optional<std::string> Runtime::superclassOf(std::string_view name) const {
   std::shared_lock lock(mutex_);
   const ClassEntry* entry = findLocked(name);
-  if (!entry || entry->spec.superclass.empty()) return std::nullopt;
+  if (!entry || entry->spec.superclass.empty())
+    return std::nullopt;
   return entry->spec.superclass;
 }
 
@@ -66,8 +69,10 @@ bool Runtime::isSubclassOf(std::string_view name, std::string_view ancestor) con
   std::shared_lock lock(mutex_);
   for (const ClassEntry* entry = findLocked(name); entry;
        entry = findLocked(entry->spec.superclass)) {
-    if (entry->spec.name == ancestor) return true;
-    if (entry->spec.superclass.empty()) break;
+    if (entry->spec.name == ancestor)
+      return true;
+    if (entry->spec.superclass.empty())
+      break;
   }
   return false;
 }
@@ -77,9 +82,11 @@ bool Runtime::conformsToProtocol(std::string_view name, std::string_view protoco
   for (const ClassEntry* entry = findLocked(name); entry;
        entry = findLocked(entry->spec.superclass)) {
     for (const auto& p : entry->spec.protocols) {
-      if (p == protocol) return true;
+      if (p == protocol)
+        return true;
     }
-    if (entry->spec.superclass.empty()) break;
+    if (entry->spec.superclass.empty())
+      break;
   }
   return false;
 }
@@ -90,8 +97,10 @@ std::optional<Method> Runtime::lookupInstance(std::string_view className,
   for (const ClassEntry* entry = findLocked(className); entry;
        entry = findLocked(entry->spec.superclass)) {
     auto it = entry->spec.instanceMethods.find(selector);
-    if (it != entry->spec.instanceMethods.end()) return it->second;
-    if (entry->spec.superclass.empty()) break;
+    if (it != entry->spec.instanceMethods.end())
+      return it->second;
+    if (entry->spec.superclass.empty())
+      break;
   }
   return std::nullopt;
 }
@@ -102,8 +111,10 @@ std::optional<ClassMethod> Runtime::lookupClass(std::string_view className,
   for (const ClassEntry* entry = findLocked(className); entry;
        entry = findLocked(entry->spec.superclass)) {
     auto it = entry->spec.classMethods.find(selector);
-    if (it != entry->spec.classMethods.end()) return it->second;
-    if (entry->spec.superclass.empty()) break;
+    if (it != entry->spec.classMethods.end())
+      return it->second;
+    if (entry->spec.superclass.empty())
+      break;
   }
   return std::nullopt;
 }
@@ -113,8 +124,7 @@ bool Runtime::instancesRespondToSelector(std::string_view className,
   return lookupInstance(className, selector).has_value();
 }
 
-bool Runtime::classRespondsToSelector(std::string_view className,
-                                      std::string_view selector) const {
+bool Runtime::classRespondsToSelector(std::string_view className, std::string_view selector) const {
   return lookupClass(className, selector).has_value();
 }
 
@@ -122,7 +132,8 @@ std::vector<std::string> Runtime::ownClassSelectors(std::string_view className) 
   std::shared_lock lock(mutex_);
   std::vector<std::string> selectors;
   if (const ClassEntry* entry = findLocked(className)) {
-    for (const auto& [sel, m] : entry->spec.classMethods) selectors.push_back(sel);
+    for (const auto& [sel, m] : entry->spec.classMethods)
+      selectors.push_back(sel);
   }
   return selectors;
 }
@@ -132,14 +143,16 @@ Id Runtime::createInstance(std::string_view className) const {
   {
     std::shared_lock lock(mutex_);
     const ClassEntry* entry = findLocked(className);
-    if (!entry || !entry->spec.factory) return nullptr;
+    if (!entry || !entry->spec.factory)
+      return nullptr;
     factory = entry->spec.factory;
   }
   return factory();
 }
 
 Value Runtime::send(const Id& receiver, std::string_view selector, Args args) const {
-  if (!receiver) return Value();  // messages to nil answer nil
+  if (!receiver)
+    return Value();  // messages to nil answer nil
   auto method = lookupInstance(receiver->className(), selector);
   if (!method) {
     throw UnrecognizedSelector("-[" + std::string(receiver->className()) + " " +
@@ -148,8 +161,7 @@ Value Runtime::send(const Id& receiver, std::string_view selector, Args args) co
   return (*method)(receiver, args);
 }
 
-Value Runtime::sendClass(std::string_view className, std::string_view selector,
-                         Args args) const {
+Value Runtime::sendClass(std::string_view className, std::string_view selector, Args args) const {
   auto method = lookupClass(className, selector);
   if (!method) {
     throw UnrecognizedSelector("+[" + std::string(className) + " " + std::string(selector) +
@@ -159,8 +171,7 @@ Value Runtime::sendClass(std::string_view className, std::string_view selector,
 }
 
 bool respondsToSelector(const Id& receiver, std::string_view selector) {
-  return receiver &&
-         Runtime::shared().instancesRespondToSelector(receiver->className(), selector);
+  return receiver && Runtime::shared().instancesRespondToSelector(receiver->className(), selector);
 }
 
 bool isKindOfClass(const Id& object, std::string_view className) {

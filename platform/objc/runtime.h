@@ -79,8 +79,7 @@ class Runtime {
     std::vector<std::string> categories;
   };
   const ClassEntry* findLocked(std::string_view name) const;
-  std::optional<Method> lookupInstance(std::string_view className,
-                                       std::string_view selector) const;
+  std::optional<Method> lookupInstance(std::string_view className, std::string_view selector) const;
   std::optional<ClassMethod> lookupClass(std::string_view className,
                                          std::string_view selector) const;
 

@@ -34,7 +34,19 @@ struct Null {
   bool operator==(const Null&) const = default;
 };
 
-enum class Kind { Nil, Null, Bool, Signed, Unsigned, Double, Text, Bytes, Array, Dictionary, Object };
+enum class Kind {
+  Nil,
+  Null,
+  Bool,
+  Signed,
+  Unsigned,
+  Double,
+  Text,
+  Bytes,
+  Array,
+  Dictionary,
+  Object
+};
 
 std::string_view kindName(Kind kind);
 
@@ -50,8 +62,7 @@ class Value {
   Value(Null) : v_(Null{}) {}
   Value(bool b) : v_(b) {}
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  Value(T n) {
+  requires(!std::same_as<T, bool>) Value(T n) {
     if constexpr (std::is_signed_v<T>) {
       v_ = static_cast<std::int64_t>(n);
     } else {
@@ -66,9 +77,9 @@ class Value {
   Value(Array a);
   Value(Dictionary d);
   template <class T>
-    requires std::derived_from<T, Object>
-  Value(std::shared_ptr<T> object) {
-    if (object) v_ = Id(std::move(object));
+  requires std::derived_from<T, Object> Value(std::shared_ptr<T> object) {
+    if (object)
+      v_ = Id(std::move(object));
   }
 
   Kind kind() const;
@@ -101,7 +112,8 @@ class Value {
   // The object as T, or nullptr when the value is no object or an object of another type.
   template <class T>
   std::shared_ptr<T> as() const {
-    if (auto* id = std::get_if<Id>(&v_)) return std::dynamic_pointer_cast<T>(*id);
+    if (auto* id = std::get_if<Id>(&v_))
+      return std::dynamic_pointer_cast<T>(*id);
     return nullptr;
   }
 

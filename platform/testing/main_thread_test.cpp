@@ -8,10 +8,14 @@
 namespace testing_support {
 
 namespace {
-bool nothingPending() { return dispatch::pendingWork().empty(); }
+bool nothingPending() {
+  return dispatch::pendingWork().empty();
+}
 }  // namespace
 
-void MainThreadTest::SetUp() { dispatch::MainQueue::shared().makeCurrentThreadMain(); }
+void MainThreadTest::SetUp() {
+  dispatch::MainQueue::shared().makeCurrentThreadMain();
+}
 
 void MainThreadTest::TearDown() {
   // A task that has just handed its answer to the main thread may need a moment to end:
@@ -29,7 +33,9 @@ bool MainThreadTest::pumpUntil(const std::function<bool()>& done,
   return ok;
 }
 
-void MainThreadTest::pump() { dispatch::MainQueue::shared().drain(); }
+void MainThreadTest::pump() {
+  dispatch::MainQueue::shared().drain();
+}
 
 bool MainThreadTest::pumpUntilIdle(std::chrono::milliseconds timeout) {
   return pumpUntil(nothingPending, timeout);
@@ -41,8 +47,7 @@ void runOnOtherThread(const std::function<void()>& body) {
     body();
     finished = true;
   });
-  dispatch::MainQueue::shared().runUntil([&] { return finished.load(); },
-                                         std::chrono::seconds(30));
+  dispatch::MainQueue::shared().runUntil([&] { return finished.load(); }, std::chrono::seconds(30));
   worker.join();
 }
 

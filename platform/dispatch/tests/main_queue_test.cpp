@@ -64,8 +64,10 @@ TEST(OnceTest, RunsOnceAcrossThreads) {
   static std::once_flag flag;
   std::atomic<int> runs{0};
   std::vector<std::thread> threads;
-  for (int i = 0; i < 8; ++i) threads.emplace_back([&] { once(flag, [&] { ++runs; }); });
-  for (auto& t : threads) t.join();
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&] { once(flag, [&] { ++runs; }); });
+  for (auto& t : threads)
+    t.join();
   EXPECT_EQ(runs.load(), 1);
 }
 

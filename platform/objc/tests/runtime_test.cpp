@@ -19,22 +19,22 @@ void registerAnimals() {
   static std::once_flag once;
   std::call_once(once, [] {
     auto& rt = Runtime::shared();
-    rt.registerClass({.name = "TestAnimal",
-                      .factory = [] { return std::make_shared<Animal>(); },
-                      .classMethods = {{"kingdom", [](Args) { return Value("animalia"); }}},
-                      .instanceMethods =
-                          {{"legs", [](const Id& self, Args) {
-                              return Value(std::static_pointer_cast<Animal>(self)->legs);
-                            }},
-                           {"sound", [](const Id&, Args) { return Value("..."); }},
-                           {"add::", [](const Id&, Args a) {
-                              return Value(a[0].asSigned() + a[1].asSigned());
-                            }}},
-                      .protocols = {"Breathing"}});
-    rt.registerClass({.name = "TestBird",
-                      .superclass = "TestAnimal",
-                      .factory = [] { return std::make_shared<Bird>(); },
-                      .instanceMethods = {{"sound", [](const Id&, Args) { return Value("tweet"); }}}});
+    rt.registerClass(
+        {.name = "TestAnimal",
+         .factory = [] { return std::make_shared<Animal>(); },
+         .classMethods = {{"kingdom", [](Args) { return Value("animalia"); }}},
+         .instanceMethods =
+             {{"legs", [](const Id& self,
+                          Args) { return Value(std::static_pointer_cast<Animal>(self)->legs); }},
+              {"sound", [](const Id&, Args) { return Value("..."); }},
+              {"add::",
+               [](const Id&, Args a) { return Value(a[0].asSigned() + a[1].asSigned()); }}},
+         .protocols = {"Breathing"}});
+    rt.registerClass(
+        {.name = "TestBird",
+         .superclass = "TestAnimal",
+         .factory = [] { return std::make_shared<Bird>(); },
+         .instanceMethods = {{"sound", [](const Id&, Args) { return Value("tweet"); }}}});
   });
 }
 
@@ -99,10 +99,12 @@ TEST(RuntimeTest, ConcurrentDispatchAndRegistration) {
     threads.emplace_back([t] {
       Runtime::shared().registerClass({.name = "TestThreadClass" + std::to_string(t)});
       Id bird = Runtime::shared().createInstance("TestBird");
-      for (int i = 0; i < 200; ++i) EXPECT_EQ(send(bird, "sound"), Value("tweet"));
+      for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(send(bird, "sound"), Value("tweet"));
     });
   }
-  for (auto& th : threads) th.join();
+  for (auto& th : threads)
+    th.join();
   EXPECT_TRUE(Runtime::shared().hasClass("TestThreadClass3"));
 }
 
