@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-packages=(cmake ninja-build pkg-config clang-14 lld libclang-rt-14-dev libasio-dev nlohmann-json3-dev
+packages=(cmake ninja-build pkg-config clang-14 clang-format-14 lld libclang-rt-14-dev
+  libasio-dev nlohmann-json3-dev
   duktape-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev)
 missing=()
 for p in "${packages[@]}"; do
