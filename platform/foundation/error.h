@@ -31,7 +31,8 @@ class NSError : public objc::Object {
   // An error without a description of its own.
   static std::shared_ptr<NSError> make(std::string domain, std::int64_t code);
 
-  std::string_view className() const override { return "NSError"; }
+  static constexpr std::string_view kClassName = "NSError";
+  std::string_view className() const override { return kClassName; }
   std::string description() const override;
 
   const std::string& domain() const { return domain_; }

@@ -24,7 +24,8 @@ class NSNotification : public objc::Object {
  public:
   NSNotification(std::string name, objc::Id object, objc::Dictionary userInfo)
       : name_(std::move(name)), object_(std::move(object)), userInfo_(std::move(userInfo)) {}
-  std::string_view className() const override { return "NSNotification"; }
+  static constexpr std::string_view kClassName = "NSNotification";
+  std::string_view className() const override { return kClassName; }
 
   const std::string& name() const { return name_; }
   const objc::Id& object() const { return object_; }

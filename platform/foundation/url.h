@@ -30,7 +30,8 @@ class NSURL : public objc::Object {
   static std::shared_ptr<NSURL> fileURLWithPath(std::string_view path);
   static std::shared_ptr<NSURL> fileURLWithPathIsDirectory(std::string_view path, bool isDirectory);
 
-  std::string_view className() const override { return "NSURL"; }
+  static constexpr std::string_view kClassName = "NSURL";
+  std::string_view className() const override { return kClassName; }
   std::string description() const override { return absoluteString(); }
 
   const std::string& absoluteString() const { return absoluteString_; }

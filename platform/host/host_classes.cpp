@@ -18,7 +18,9 @@ void ensureHostClassesRegistered() {
   std::call_once(once, [] {
     auto& runtime = objc::Runtime::shared();
     runtime.registerClass({.name = std::string(ScriptModuleBase::kClassName)});
-    runtime.registerClass({.name = std::string(ScriptCallback::kClassName)});
+    // Script functions are blocks in the runtime, as bridge callbacks are.
+    runtime.registerClass(
+        {.name = std::string(ScriptCallback::kClassName), .superclass = "NSBlock"});
     runtime.registerClass(
         {.name = std::string(BridgeCallback::kClassName), .superclass = "NSBlock"});
     runtime.registerClass({.name = std::string(ScriptJSONObject::kClassName)});

@@ -22,7 +22,8 @@ class Block : public Object {
     return std::make_shared<Block>(std::move(function));
   }
 
-  std::string_view className() const override { return "NSBlock"; }
+  static constexpr std::string_view kClassName = "NSBlock";
+  std::string_view className() const override { return kClassName; }
 
   Value call(Args args) const { return function_(args); }
   template <class... A>

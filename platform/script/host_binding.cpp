@@ -18,6 +18,7 @@
 #include "host/host_error.h"
 #include "host/script_module.h"
 #include "platform/host/module_host.h"
+#include "platform/objc/argument_error.h"
 #include "platform/objc/runtime.h"
 #include "platform/script/bindings.h"
 #include "platform/script/duk_support.h"
@@ -130,6 +131,8 @@ ScriptEngine::NativeBody moduleFunction(ScriptEngine& engine,
     try {
       result = bridge ? modules->callModuleMethod(module, function.name, arguments.values)
                       : modules->callEntryClass(module, function.selector, arguments.values);
+    } catch (const objc::ArgumentError& e) {
+      throw ScriptFailure(e.what());  // it names the function and the argument itself
     } catch (const std::exception& e) {
       throw ScriptFailure(label + ": " + e.what());
     }

@@ -17,7 +17,8 @@ class NSUserActivity : public objc::Object {
  public:
   explicit NSUserActivity(std::string activityType) : activityType_(std::move(activityType)) {}
 
-  std::string_view className() const override { return "NSUserActivity"; }
+  static constexpr std::string_view kClassName = "NSUserActivity";
+  std::string_view className() const override { return kClassName; }
 
   const std::string& activityType() const { return activityType_; }
   const objc::Id& webpageURL() const { return webpageURL_; }

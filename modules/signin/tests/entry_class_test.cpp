@@ -5,6 +5,7 @@
 #include "modules/signin/tests/sign_in_fixture.h"
 #include "platform/firebase/firebase_app.h"
 #include "platform/googlesignin/gid_sign_in.h"
+#include "platform/objc/argument_error.h"
 #include "platform/objc/runtime.h"
 
 namespace keyfold::testing {
@@ -90,7 +91,9 @@ TEST_F(EntryClassTest, SignInFromTheScriptAnswersOneRecordOnceThenReleasesTheCal
 }
 
 TEST_F(EntryClassTest, SignInWithoutServerClientIdAnswersAtOnceAndDoesNotStart) {
-  for (const objc::Value& given : {objc::Value(options(std::nullopt)), objc::Value()}) {
+  // No options at all, nil or NSNull alike, is options without serverClientId.
+  for (const objc::Value& given :
+       {objc::Value(options(std::nullopt)), objc::Value(), objc::Value(objc::Null{})}) {
     auto callback = host::RecordingScriptCallback::make();
     objc::sendClass(kEntry, "s_signInByJs::", given, callback);
     ASSERT_EQ(callback->callCount(), 1u);
@@ -111,12 +114,42 @@ TEST_F(EntryClassTest, SignOutAnswersNothingEvenWhenItFails) {
   EXPECT_FALSE(objc::sendClass(kEntry, "s_isLoggedInByJs").asBool());
 }
 
-TEST_F(EntryClassTest, ArgumentsOfAnotherTypeAreRefusedLoudly) {
-  EXPECT_THROW(objc::sendClass(kEntry, "s_getIdTokenByJs:", "not a callback"), objc::TypeError);
-  EXPECT_THROW(objc::sendClass(kEntry, "s_signInByJs::", objc::Dictionary{{"serverClientId", "c"}},
-                               host::RecordingScriptCallback::make()),
-               objc::TypeError);
+TEST_F(EntryClassTest, ArgumentsOfAnotherKindAreRefusedNamingTheFunctionAndTheArgument) {
+  auto callback = host::RecordingScriptCallback::make();
+  struct Case {
+    const char* selector;
+    std::vector<objc::Value> args;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"s_getIdTokenByJs:",
+       {"not a callback"},
+       "getIdToken: argument 1 (callback) must be a function, not a text"},
+      {"s_getIdTokenByJs:",
+       {objc::Null{}},
+       "getIdToken: argument 1 (callback) must be a function, not null"},
+      {"s_getIdTokenByJs:",
+       {},
+       "getIdToken: argument 1 (callback) must be a function, not nothing"},
+      {"s_signInByJs::",
+       {objc::Dictionary{{"serverClientId", "c"}}, callback},
+       "signIn: argument 1 (options) must be an object of class "
+       "TsqSDKModulesZjSigninGoogleSignInParamsJSONObject, not a dictionary"},
+      {"s_signInByJs::",
+       {options("c"), objc::Null{}},
+       "signIn: argument 2 (callback) must be a function, not null"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selector);
+    try {
+      objc::Runtime::shared().sendClass(kEntry, c.selector, c.args);
+      ADD_FAILURE() << "not refused";
+    } catch (const objc::ArgumentError& e) {
+      EXPECT_STREQ(e.what(), c.refusal);
+    }
+  }
   EXPECT_TRUE(GoogleSignInControl::signInStarts().empty());
+  EXPECT_EQ(callback->callCount(), 0u);
 }
 
 }  // namespace

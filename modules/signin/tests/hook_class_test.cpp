@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "modules/signin/tests/sign_in_fixture.h"
 #include "platform/foundation/url.h"
 #include "platform/host/module_host.h"
+#include "platform/objc/argument_error.h"
 #include "platform/objc/runtime.h"
 
 namespace keyfold::testing {
@@ -148,6 +150,34 @@ TEST_F(HookClassTest, TheByJsClassAnswersAlikeUnderBothSelectorSets) {
     EXPECT_FALSE(objc::respondsToSelector(base, c.byJsSelector));
   }
   EXPECT_EQ(consoleLines().size(), 3u);  // one launch line per launch call
+}
+
+TEST_F(HookClassTest, ArgumentsTheHookDoesNotUseNeverKeepTheRedirectFromTheGoogleClient) {
+  startSignIn();
+  auto redirect = GoogleSignInControl::authorizeInBrowser(kGoogleAccount);
+  ASSERT_NE(redirect, nullptr);
+  // An odd application and odd options: not read, so not refused.
+  EXPECT_EQ(objc::send(byJs, "application:openURL:options:", "not an application", redirect, 42),
+            objc::Value(true));
+  EXPECT_FALSE(GoogleSignInControl::hasPendingSignIn());
+  ASSERT_TRUE(pumpUntil([] { return firebase::FirebaseControl::pendingSignIns() == 1; }));
+  firebase::FirebaseControl::answerSignIn({.user = kAda, .error = nullptr});
+  ASSERT_TRUE(pumpUntil([&] { return answers.size() == 1; }));
+  // Nor are the argument count (beyond 32 bits) and the restoration handler.
+  EXPECT_TRUE(objc::send(base, "applicationMain:argv:", std::int64_t{4294967297}, "x").isNil());
+  EXPECT_EQ(objc::send(byJs, "applicationContinueUserActivityRestorationHandlerByJs:::", 1, 2, 3),
+            objc::Value(true));
+}
+
+TEST_F(HookClassTest, AURLOfAnotherKindIsRefusedNamingTheSelector) {
+  try {
+    objc::send(base, "application:openURL:options:", nullptr, "https://example.com/", nullptr);
+    ADD_FAILURE() << "not refused";
+  } catch (const objc::ArgumentError& e) {
+    EXPECT_STREQ(e.what(),
+                 "application:openURL:options: argument 2 (url) must be an object of class NSURL, "
+                 "not a text");
+  }
 }
 
 TEST_F(HookClassTest, TheHostRelaysTheRedirectToTheHook) {
