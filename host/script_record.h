@@ -9,6 +9,9 @@
 // number kind (bool included, as NSNumber carries it), a text is a text, a record is an
 // instance of the named record class, a closure has exactly the named signature. Nil and null
 // count as no value. The required field's check rejects no value; the optional one accepts it.
+// A record checks a required field's value with the field's type made optional (the type's
+// `optional` flag): the kind check is the same, and the required check still rejects no value,
+// so a key write never empties a required field.
 //
 // Records have no lock: one thread uses a record at a time. The functions here keep no state.
 
@@ -53,11 +56,15 @@ struct FieldType {
   Kind kind = Kind::Text;
   // The record's class name, or the closure's signature; empty for texts and numbers.
   std::string name;
+  // The optional form of the type (T? for T).
+  bool optional = false;
 
   static FieldType text();
   static FieldType number();
   static FieldType record(std::string className);
   static FieldType closure(std::string signature);
+  // This type with the optional flag set.
+  FieldType madeOptional() const;
 
   // "text", "number", "record <class>" or "closure <signature>", for messages.
   std::string describe() const;

@@ -128,25 +128,24 @@ class OptionsObject : public objc::Object {
 
 template <class O>
 objc::ClassSpec optionsClassSpec() {
-  objc::ClassSpec spec{.name = std::string(O::kClassName), .factory = [] { return O::make(); }};
-  auto& methods = spec.instanceMethods;
-  methods["init"] = [](const objc::Id& self, objc::Args) {
-    auto options = detail::receiver<O>(self);
+  using objc::ArgumentReader;
+  objc::Methods<O> methods;
+  methods.on("init", [](O& options, ArgumentReader&) {
     for (std::size_t i = 0; i < O::optionCount(); ++i)
-      options->setValueAt(i, objc::Value());
-    return objc::Value(self);
-  };
-  O::forEachOption([&](const auto& option, std::size_t index) {
-    methods[std::string(option.name)] = [index](const objc::Id& self, objc::Args) {
-      return detail::receiver<O>(self)->valueAt(index);
-    };
-    methods[detail::setterSelector(option.name)] = [option, index](const objc::Id& self,
-                                                                   objc::Args args) {
-      detail::receiver<O>(self)->setValueAt(index, option.fromProperty(objc::arg(args, 0)));
-      return objc::Value();
-    };
+      options.setValueAt(i, objc::Value());
+    return options.shared_from_this();
   });
-  return spec;
+  O::forEachOption([&](const auto& option, std::size_t index) {
+    methods.on(option.name,
+               [index](O& options, ArgumentReader&) { return options.valueAt(index); });
+    methods.on(detail::setterSelector(option.name),
+               [option, index](O& options, ArgumentReader& in) {
+                 options.setValueAt(index, option.fromProperty(in.raw(0)));
+               });
+  });
+  return {.name = std::string(O::kClassName),
+          .factory = [] { return O::make(); },
+          .instanceMethods = methods.selectors()};
 }
 
 template <class O>

@@ -97,9 +97,10 @@ class Record : public host::ScriptRecord {
   }
 
   // The validated key write. The first declared field whose key equals `key` exactly takes
-  // the value through the host's checkFieldValue (required) or checkOptionalFieldValue
-  // (optional); the checked value, possibly none, replaces the old one. A rejected value is
-  // dropped and the field keeps its value; an undeclared key changes nothing.
+  // the value through the host's checkFieldValue with its type made optional (required) or
+  // checkOptionalFieldValue with its type (optional); the checked value, possibly none, replaces
+  // the old one. A rejected value is dropped and the field keeps its value; an undeclared key
+  // changes nothing.
   KeyWrite setValueForKey(std::string_view key, std::optional<objc::Value> value) {
     KeyWrite result;
     bool matched = false;
@@ -109,7 +110,7 @@ class Record : public host::ScriptRecord {
       matched = true;
       host::FieldCheck check =
           field.status == Status::Required
-              ? host::checkFieldValue(*this, std::move(value), field.type())
+              ? host::checkFieldValue(*this, std::move(value), field.type().madeOptional())
               : host::checkOptionalFieldValue(*this, std::move(value), field.type());
       if (!check) {
         result = {KeyWrite::Outcome::Rejected, std::move(check.reason)};

@@ -22,7 +22,7 @@
 #include "host/script_json_object.h"
 #include "host/script_record.h"
 #include "modules/records/record.h"
-#include "platform/objc/runtime.h"
+#include "platform/objc/method_table.h"
 
 namespace records {
 
@@ -32,71 +32,57 @@ namespace detail {
 // "setCode:" for "code".
 std::string setterSelector(std::string_view key);
 objc::Value keyWriteAnswer(const KeyWrite& write);
-// The key argument of a subscript: a text, or nil (which names no field).
-std::optional<std::string> keyArgument(const objc::Value& key);
-
-template <class R>
-std::shared_ptr<R> receiver(const objc::Id& self) {
-  auto record = std::dynamic_pointer_cast<R>(self);
-  if (!record) {
-    throw objc::TypeError(std::string(self->className()) + " is not a " +
-                          std::string(R::kClassName));
-  }
-  return record;
-}
 }  // namespace detail
 
 template <class R>
 objc::ClassSpec recordClassSpec() {
-  objc::ClassSpec spec{.name = std::string(R::kClassName),
-                       .factory = [] { return R::make(); },
-                       .protocols = {std::string(host::ScriptRecord::kProtocolName)}};
-  auto& methods = spec.instanceMethods;
-  methods["init"] = [](const objc::Id& self, objc::Args) {
-    detail::receiver<R>(self)->clear();
-    return objc::Value(self);
-  };
-  methods["init:"] = [](const objc::Id& self, objc::Args args) {
-    auto record = detail::receiver<R>(self);
-    auto json = objc::arg(args, 0).as<host::ScriptJSONObject>();
-    if (!json)
-      return objc::Value();
+  using objc::ArgumentReader;
+  objc::Methods<R> methods;
+  methods.on("init", [](R& record, ArgumentReader&) {
+    record.clear();
+    return record.shared_from_this();
+  });
+  // An initialiser that fails answers nil: no JSON object, or one the record is not built from.
+  methods.on("init:", [](R& record, ArgumentReader& in) -> objc::Value {
     try {
-      record->assignFromJSON(*json);
+      auto json = in.object<host::ScriptJSONObject>(0, "json");
+      if (!json)
+        return {};
+      record.assignFromJSON(*json);
+    } catch (const objc::ArgumentError&) {
+      return {};
     } catch (const RecordError&) {
-      return objc::Value();
+      return {};
     }
-    return objc::Value(self);
-  };
-  methods["objectForKeyedSubscript:"] = [](const objc::Id& self, objc::Args args) {
-    auto key = detail::keyArgument(objc::arg(args, 0));
+    return record.shared_from_this();
+  });
+  // A nil key names no field.
+  methods.on("objectForKeyedSubscript:", [](R& record, ArgumentReader& in) {
+    auto key = in.optionalText(0, "key");
+    return key ? record.valueForKey(*key).value_or(objc::Value()) : objc::Value();
+  });
+  methods.on("setObject:forKeyedSubscript:", [](R& record, ArgumentReader& in) {
+    auto key = in.optionalText(1, "key");
     if (!key)
       return objc::Value();
-    return detail::receiver<R>(self)->valueForKey(*key).value_or(objc::Value());
-  };
-  methods["setObject:forKeyedSubscript:"] = [](const objc::Id& self, objc::Args args) {
-    auto record = detail::receiver<R>(self);
-    auto key = detail::keyArgument(objc::arg(args, 1));
-    if (!key)
-      return objc::Value();
-    const objc::Value& value = objc::arg(args, 0);
+    const objc::Value& value = in.raw(0);
     return detail::keyWriteAnswer(
-        record->setValueForKey(*key, value.isNil() ? std::nullopt : std::optional(value)));
-  };
+        record.setValueForKey(*key, value.isNil() ? std::nullopt : std::optional(value)));
+  });
   R::forEachField([&](const auto& field, std::size_t) {
     if (field.accessor != Accessor::Property)
       return;
-    methods[std::string(field.key)] = [field](const objc::Id& self, objc::Args) {
-      auto record = detail::receiver<R>(self);
-      return field.toProperty(field.store(record->get(field)));
-    };
-    methods[detail::setterSelector(field.key)] = [field](const objc::Id& self, objc::Args args) {
-      auto record = detail::receiver<R>(self);
-      record->set(field, field.load(field.fromProperty(objc::arg(args, 0))));
-      return objc::Value();
-    };
+    methods.on(field.key, [field](R& record, ArgumentReader&) {
+      return field.toProperty(field.store(record.get(field)));
+    });
+    methods.on(detail::setterSelector(field.key), [field](R& record, ArgumentReader& in) {
+      record.set(field, field.load(field.fromProperty(in.raw(0))));
+    });
   });
-  return spec;
+  return {.name = std::string(R::kClassName),
+          .factory = [] { return R::make(); },
+          .instanceMethods = methods.selectors(),
+          .protocols = {std::string(host::ScriptRecord::kProtocolName)}};
 }
 
 template <class R>

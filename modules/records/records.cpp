@@ -64,13 +64,4 @@ objc::Value keyWriteAnswer(const KeyWrite& write) {
   return objc::Value(foundation::NSError::make(std::string(kKeyWriteErrorDomain), 1, write.reason));
 }
 
-std::optional<std::string> keyArgument(const objc::Value& key) {
-  if (key.isNil())
-    return std::nullopt;
-  if (!key.isText())
-    throw objc::TypeError("a record key must be text, got " +
-                          std::string(objc::kindName(key.kind())));
-  return key.asText();
-}
-
 }  // namespace records::detail

@@ -82,6 +82,12 @@ FieldType FieldType::closure(std::string signature) {
   return {.kind = Kind::Closure, .name = std::move(signature)};
 }
 
+FieldType FieldType::madeOptional() const {
+  FieldType type = *this;
+  type.optional = true;
+  return type;
+}
+
 std::string FieldType::describe() const {
   switch (kind) {
     case Kind::Text:

@@ -55,23 +55,25 @@ TEST(FieldChecks, AcceptExactlyTheTypesKindWithoutConversion) {
        objc::Value(objc::Block::make([](objc::Args) { return objc::Value(); })), false, false},
       {"a text is no closure", FieldType::closure(kDone), objc::Value("f"), false, false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    FieldCheck required = checkFieldValue(*record, c.value, c.type);
-    FieldCheck optional = checkOptionalFieldValue(*record, c.value, c.type);
-    EXPECT_EQ(required.accepted, c.requiredAccepts) << required.reason;
-    EXPECT_EQ(optional.accepted, c.optionalAccepts) << optional.reason;
-    for (const FieldCheck* check : {&required, &optional}) {
-      if (!check->accepted) {
-        EXPECT_FALSE(check->value.has_value());
-        EXPECT_FALSE(check->reason.empty());
-      } else if (c.value && !c.value->isNil() && !c.value->isNull()) {
-        EXPECT_EQ(check->value, c.value);  // the very value, objects by identity
-      } else {
-        EXPECT_FALSE(check->value.has_value());
+  // The optional flag, as a record passes it for a required field, checks the same.
+  for (const auto& c : cases)
+    for (const FieldType& type : {c.type, c.type.madeOptional()}) {
+      SCOPED_TRACE(std::string(c.name) + (type.optional ? " (made optional)" : ""));
+      FieldCheck required = checkFieldValue(*record, c.value, type);
+      FieldCheck optional = checkOptionalFieldValue(*record, c.value, type);
+      EXPECT_EQ(required.accepted, c.requiredAccepts) << required.reason;
+      EXPECT_EQ(optional.accepted, c.optionalAccepts) << optional.reason;
+      for (const FieldCheck* check : {&required, &optional}) {
+        if (!check->accepted) {
+          EXPECT_FALSE(check->value.has_value());
+          EXPECT_FALSE(check->reason.empty());
+        } else if (c.value && !c.value->isNil() && !c.value->isNull()) {
+          EXPECT_EQ(check->value, c.value);  // the very value, objects by identity
+        } else {
+          EXPECT_FALSE(check->value.has_value());
+        }
       }
     }
-  }
 }
 
 TEST(FieldChecks, RejectionNamesTheRecordTheTypeAndWhatCame) {
