@@ -84,14 +84,18 @@ class ArgumentReader {
   std::optional<Bytes> bytes(std::size_t index, std::string_view name) const;
 
   // An object of C++ type T (a record, a URL, an options object...); none when absent.
-  // T names its class in messages through T::kClassName.
+  // T names its class in messages through T::kClassName (objc::Object: any object).
   template <class T>
   std::shared_ptr<T> object(std::size_t index, std::string_view name) const {
     if (isAbsent(index))
       return nullptr;
     auto typed = raw(index).template as<T>();
-    if (!typed)
-      refuse(index, name, objectOfClass(T::kClassName));
+    if (!typed) {
+      if constexpr (std::is_same_v<T, Object>)
+        refuse(index, name, "an object");
+      else
+        refuse(index, name, objectOfClass(T::kClassName));
+    }
     return typed;
   }
   // A callable of type T (a ScriptCallback, a BridgeCallback, a Block): the signature the

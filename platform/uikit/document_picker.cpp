@@ -30,23 +30,28 @@ void tellDelegate(const std::shared_ptr<Picker>& picker, std::string_view select
 
 [[maybe_unused]] const bool registered = [] {
   using namespace runtime_support;
-  Methods<Picker> picker("UIDocumentPickerViewController");
+  Methods<Picker> picker;
   picker
       .on("documentTypes",
-          [](Picker& p, Args) {
+          [](Picker& p, ArgumentReader&) {
             objc::Array types(p.documentTypes().begin(), p.documentTypes().end());
             return types;
           })
-      .on("documentPickerMode", [](Picker& p, Args) { return p.documentPickerMode(); })
-      .on("delegate", [](Picker& p, Args) { return p.delegate(); })
-      .on("setDelegate:", [](Picker& p, Args a) { p.setDelegate(objectArg<objc::Object>(a, 0)); })
-      .on("allowsMultipleSelection", [](Picker& p, Args) { return p.allowsMultipleSelection(); })
-      .on("setAllowsMultipleSelection:",
-          [](Picker& p, Args a) { p.setAllowsMultipleSelection(boolArg(a, 0)); });
+      .on("documentPickerMode", [](Picker& p, ArgumentReader&) { return p.documentPickerMode(); })
+      .on("delegate", [](Picker& p, ArgumentReader&) { return p.delegate(); })
+      .on("setDelegate:",
+          [](Picker& p, ArgumentReader& a) {
+            p.setDelegate(a.object<objc::Object>(0, "delegate"));
+          })
+      .on("allowsMultipleSelection",
+          [](Picker& p, ArgumentReader&) { return p.allowsMultipleSelection(); })
+      .on("setAllowsMultipleSelection:", [](Picker& p, ArgumentReader& a) {
+        p.setAllowsMultipleSelection(a.truth(0, "allowsMultipleSelection"));
+      });
   // No factory: the picker is made only with its types and mode.
   objc::Runtime::shared().registerClass({.name = "UIDocumentPickerViewController",
                                          .superclass = "UIViewController",
-                                         .instanceMethods = picker.table()});
+                                         .instanceMethods = picker.selectors()});
   return true;
 }();
 

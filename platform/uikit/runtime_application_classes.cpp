@@ -16,44 +16,54 @@ namespace {
 
 void registerApplication(objc::Runtime& runtime) {
   using App = UIApplication;
-  Methods<App> app("UIApplication");
-  app.on("delegate", [](App& a, Args) { return a.delegate(); })
+  Methods<App> app;
+  app.on("delegate", [](App& a, ArgumentReader&) { return a.delegate(); })
       .on("setDelegate:",
-          [](App& a, Args args) { a.setDelegate(objectArg<objc::Object>(args, 0)); })
-      .on("keyWindow", [](App& a, Args) { return a.keyWindow(); })
-      .on("windows", [](App& a, Args) { return objectArray(a.windows()); })
-      .on("applicationState", [](App& a, Args) { return a.applicationState(); })
-      .on("isStatusBarHidden", [](App& a, Args) { return a.isStatusBarHidden(); })
-      .on("setStatusBarHidden:", [](App& a, Args args) { a.setStatusBarHidden(boolArg(args, 0)); })
+          [](App& a, ArgumentReader& args) {
+            a.setDelegate(args.object<objc::Object>(0, "delegate"));
+          })
+      .on("keyWindow", [](App& a, ArgumentReader&) { return a.keyWindow(); })
+      .on("windows", [](App& a, ArgumentReader&) { return objectArray(a.windows()); })
+      .on("applicationState", [](App& a, ArgumentReader&) { return a.applicationState(); })
+      .on("isStatusBarHidden", [](App& a, ArgumentReader&) { return a.isStatusBarHidden(); })
+      .on("setStatusBarHidden:",
+          [](App& a, ArgumentReader& args) { a.setStatusBarHidden(args.truth(0, "hidden")); })
       .on("setStatusBarHidden:withAnimation:",
-          [](App& a, Args args) { a.setStatusBarHidden(boolArg(args, 0), intArg(args, 1)); })
-      .on("statusBarStyle", [](App& a, Args) { return a.statusBarStyle(); })
-      .on("setStatusBarStyle:", [](App& a, Args args) { a.setStatusBarStyle(intArg(args, 0)); })
-      .on("statusBarOrientation", [](App& a, Args) { return a.statusBarOrientation(); })
-      .on("connectedScenes", [](App& a, Args) { return objectArray(a.connectedScenes()); });
+          [](App& a, ArgumentReader& args) {
+            a.setStatusBarHidden(args.truth(0, "hidden"), args.number<NSInteger>(1, "animation"));
+          })
+      .on("statusBarStyle", [](App& a, ArgumentReader&) { return a.statusBarStyle(); })
+      .on("setStatusBarStyle:",
+          [](App& a, ArgumentReader& args) {
+            a.setStatusBarStyle(args.number<NSInteger>(0, "style"));
+          })
+      .on("statusBarOrientation", [](App& a, ArgumentReader&) { return a.statusBarOrientation(); })
+      .on("connectedScenes",
+          [](App& a, ArgumentReader&) { return objectArray(a.connectedScenes()); });
   runtime.registerClass({.name = "UIApplication",
                          .superclass = "UIResponder",
                          .classMethods = {{"sharedApplication",
                                            [](Args) { return Value(App::sharedApplication()); }}},
-                         .instanceMethods = app.table()});
+                         .instanceMethods = app.selectors()});
 
-  Methods<UIScene> scene("UIScene");
-  scene.on("activationState", [](UIScene& s, Args) { return s.activationState(); });
+  Methods<UIScene> scene;
+  scene.on("activationState", [](UIScene& s, ArgumentReader&) { return s.activationState(); });
   runtime.registerClass(
-      {.name = "UIScene", .superclass = "UIResponder", .instanceMethods = scene.table()});
+      {.name = "UIScene", .superclass = "UIResponder", .instanceMethods = scene.selectors()});
   runtime.registerClass({.name = "UIWindowScene", .superclass = "UIScene"});
 }
 
 void registerDeviceAndScreen(objc::Runtime& runtime) {
-  Methods<UIDevice> device("UIDevice");
-  device.on("systemName", [](UIDevice& d, Args) { return d.systemName(); })
-      .on("systemVersion", [](UIDevice& d, Args) { return d.systemVersion(); })
+  Methods<UIDevice> device;
+  device.on("systemName", [](UIDevice& d, ArgumentReader&) { return d.systemName(); })
+      .on("systemVersion", [](UIDevice& d, ArgumentReader&) { return d.systemVersion(); })
       // Throws as an unrecognized selector where the system cannot tell the idiom.
-      .on("userInterfaceIdiom", [](UIDevice& d, Args) { return d.userInterfaceIdiom(); });
+      .on("userInterfaceIdiom",
+          [](UIDevice& d, ArgumentReader&) { return d.userInterfaceIdiom(); });
   runtime.registerClass(
       {.name = "UIDevice",
        .classMethods = {{"currentDevice", [](Args) { return Value(UIDevice::currentDevice()); }}},
-       .instanceMethods = device.table()});
+       .instanceMethods = device.selectors()});
   runtime.registerClass(
       {.name = "UIScreen",
        .classMethods = {{"mainScreen", [](Args) { return Value(UIScreen::mainScreen()); }}}});
@@ -61,21 +71,20 @@ void registerDeviceAndScreen(objc::Runtime& runtime) {
 
 void registerEventObjects(objc::Runtime& runtime) {
   using Item = UIApplicationShortcutItem;
-  Methods<Item> item("UIApplicationShortcutItem");
-  item.on("type", [](Item& i, Args) { return i.type(); }).on("localizedTitle", [](Item& i, Args) {
-    return i.localizedTitle();
-  });
-  runtime.registerClass({.name = "UIApplicationShortcutItem", .instanceMethods = item.table()});
+  Methods<Item> item;
+  item.on("type", [](Item& i, ArgumentReader&) { return i.type(); })
+      .on("localizedTitle", [](Item& i, ArgumentReader&) { return i.localizedTitle(); });
+  runtime.registerClass({.name = "UIApplicationShortcutItem", .instanceMethods = item.selectors()});
 
   // Foundation may come to register its own user activity; the first one loaded stays.
   if (runtime.hasClass("NSUserActivity"))
     return;
   using Activity = NSUserActivity;
-  Methods<Activity> activity("NSUserActivity");
-  activity.on("activityType", [](Activity& u, Args) { return u.activityType(); })
-      .on("webpageURL", [](Activity& u, Args) { return u.webpageURL(); })
-      .on("userInfo", [](Activity& u, Args) { return u.userInfo(); });
-  runtime.registerClass({.name = "NSUserActivity", .instanceMethods = activity.table()});
+  Methods<Activity> activity;
+  activity.on("activityType", [](Activity& u, ArgumentReader&) { return u.activityType(); })
+      .on("webpageURL", [](Activity& u, ArgumentReader&) { return u.webpageURL(); })
+      .on("userInfo", [](Activity& u, ArgumentReader&) { return u.userInfo(); });
+  runtime.registerClass({.name = "NSUserActivity", .instanceMethods = activity.selectors()});
 }
 
 }  // namespace

@@ -13,136 +13,167 @@ namespace {
 void registerViews(objc::Runtime& runtime) {
   runtime.registerClass({.name = "UIResponder", .factory = factory<UIResponder>()});
 
-  Methods<UIView> view("UIView");
-  view.on("subviews", [](UIView& v, Args) { return objectArray(v.subviews()); })
-      .on("superview", [](UIView& v, Args) { return v.superview(); })
-      .on("window", [](UIView& v, Args) { return v.window(); })
-      .on("addSubview:", [](UIView& v, Args a) { v.addSubview(objectArg<UIView>(a, 0)); })
-      .on("removeFromSuperview", [](UIView& v, Args) { v.removeFromSuperview(); })
-      .on("isHidden", [](UIView& v, Args) { return v.isHidden(); })
-      .on("setHidden:", [](UIView& v, Args a) { v.setHidden(boolArg(a, 0)); });
+  Methods<UIView> view;
+  view.on("subviews", [](UIView& v, ArgumentReader&) { return objectArray(v.subviews()); })
+      .on("superview", [](UIView& v, ArgumentReader&) { return v.superview(); })
+      .on("window", [](UIView& v, ArgumentReader&) { return v.window(); })
+      .on("addSubview:",
+          [](UIView& v, ArgumentReader& a) { v.addSubview(a.object<UIView>(0, "view")); })
+      .on("removeFromSuperview", [](UIView& v, ArgumentReader&) { v.removeFromSuperview(); })
+      .on("isHidden", [](UIView& v, ArgumentReader&) { return v.isHidden(); })
+      .on("setHidden:", [](UIView& v, ArgumentReader& a) { v.setHidden(a.truth(0, "hidden")); });
   runtime.registerClass({.name = "UIView",
                          .superclass = "UIResponder",
                          .factory = factory<UIView>(),
-                         .instanceMethods = view.table()});
+                         .instanceMethods = view.selectors()});
 
   using Field = UITextField;
-  Methods<Field> field("UITextField");
-  field.on("isSecureTextEntry", [](Field& f, Args) { return f.isSecureTextEntry(); })
-      .on("setSecureTextEntry:", [](Field& f, Args a) { f.setSecureTextEntry(boolArg(a, 0)); })
-      .on("textContentType", [](Field& f, Args) { return textOrNil(f.textContentType()); })
-      .on("setTextContentType:", [](Field& f, Args a) { f.setTextContentType(textArg(a, 0)); })
-      .on("keyboardType", [](Field& f, Args) { return f.keyboardType(); })
-      .on("setKeyboardType:", [](Field& f, Args a) { f.setKeyboardType(intArg(a, 0)); })
-      .on("placeholder", [](Field& f, Args) { return textOrNil(f.placeholder()); })
-      .on("setPlaceholder:", [](Field& f, Args a) { f.setPlaceholder(textArg(a, 0)); })
-      .on("text", [](Field& f, Args) { return f.text(); })
-      .on("setText:", [](Field& f, Args a) { f.setText(textArg(a, 0)); });
+  Methods<Field> field;
+  field.on("isSecureTextEntry", [](Field& f, ArgumentReader&) { return f.isSecureTextEntry(); })
+      .on("setSecureTextEntry:",
+          [](Field& f, ArgumentReader& a) { f.setSecureTextEntry(a.truth(0, "secureTextEntry")); })
+      .on("textContentType",
+          [](Field& f, ArgumentReader&) { return textOrNil(f.textContentType()); })
+      .on("setTextContentType:",
+          [](Field& f, ArgumentReader& a) { f.setTextContentType(a.text(0, "textContentType")); })
+      .on("keyboardType", [](Field& f, ArgumentReader&) { return f.keyboardType(); })
+      .on("setKeyboardType:",
+          [](Field& f, ArgumentReader& a) {
+            f.setKeyboardType(a.number<NSInteger>(0, "keyboardType"));
+          })
+      .on("placeholder", [](Field& f, ArgumentReader&) { return textOrNil(f.placeholder()); })
+      .on("setPlaceholder:",
+          [](Field& f, ArgumentReader& a) { f.setPlaceholder(a.text(0, "placeholder")); })
+      .on("text", [](Field& f, ArgumentReader&) { return f.text(); })
+      .on("setText:", [](Field& f, ArgumentReader& a) { f.setText(a.text(0, "text")); });
   runtime.registerClass({.name = "UITextField",
                          .superclass = "UIView",
                          .factory = factory<Field>(),
-                         .instanceMethods = field.table()});
+                         .instanceMethods = field.selectors()});
 
   runtime.registerClass(
       {.name = "UIScrollView", .superclass = "UIView", .factory = factory<UIScrollView>()});
   runtime.registerClass(
       {.name = "UIStackView", .superclass = "UIView", .factory = factory<UIStackView>()});
 
-  Methods<UIWindow> window("UIWindow");
-  window.on("rootViewController", [](UIWindow& w, Args) { return w.rootViewController(); })
+  Methods<UIWindow> window;
+  window
+      .on("rootViewController", [](UIWindow& w, ArgumentReader&) { return w.rootViewController(); })
       .on("setRootViewController:",
-          [](UIWindow& w, Args a) { w.setRootViewController(objectArg<UIViewController>(a, 0)); })
-      .on("makeKeyAndVisible", [](UIWindow& w, Args) { w.makeKeyAndVisible(); })
-      .on("isKeyWindow", [](UIWindow& w, Args) { return w.isKeyWindow(); });
+          [](UIWindow& w, ArgumentReader& a) {
+            w.setRootViewController(a.object<UIViewController>(0, "rootViewController"));
+          })
+      .on("makeKeyAndVisible", [](UIWindow& w, ArgumentReader&) { w.makeKeyAndVisible(); })
+      .on("isKeyWindow", [](UIWindow& w, ArgumentReader&) { return w.isKeyWindow(); });
   runtime.registerClass({.name = "UIWindow",
                          .superclass = "UIView",
                          .factory = factory<UIWindow>(),
-                         .instanceMethods = window.table()});
+                         .instanceMethods = window.selectors()});
 }
 
 // UIKit's answers of a view controller, reaching the C++ virtuals so that subclasses are
 // heard through the runtime too.
 void addAnswers(Methods<UIViewController>& vc) {
   using VC = UIViewController;
-  vc.on("prefersStatusBarHidden", [](VC& c, Args) { return c.prefersStatusBarHidden(); })
-      .on("preferredStatusBarStyle", [](VC& c, Args) { return c.preferredStatusBarStyle(); })
+  vc.on("prefersStatusBarHidden", [](VC& c, ArgumentReader&) { return c.prefersStatusBarHidden(); })
+      .on("preferredStatusBarStyle",
+          [](VC& c, ArgumentReader&) { return c.preferredStatusBarStyle(); })
       .on("preferredStatusBarUpdateAnimation",
-          [](VC& c, Args) { return c.preferredStatusBarUpdateAnimation(); })
+          [](VC& c, ArgumentReader&) { return c.preferredStatusBarUpdateAnimation(); })
       .on("prefersHomeIndicatorAutoHidden",
-          [](VC& c, Args) { return c.prefersHomeIndicatorAutoHidden(); })
-      .on("shouldAutorotate", [](VC& c, Args) { return c.shouldAutorotate(); })
+          [](VC& c, ArgumentReader&) { return c.prefersHomeIndicatorAutoHidden(); })
+      .on("shouldAutorotate", [](VC& c, ArgumentReader&) { return c.shouldAutorotate(); })
       .on("supportedInterfaceOrientations",
-          [](VC& c, Args) { return c.supportedInterfaceOrientations(); })
+          [](VC& c, ArgumentReader&) { return c.supportedInterfaceOrientations(); })
       .on("shouldAutorotateToInterfaceOrientation:",
-          [](VC& c, Args a) { return c.shouldAutorotateToInterfaceOrientation(intArg(a, 0)); })
-      .on("willAnimateRotationToInterfaceOrientation:duration:", [](VC& c, Args a) {
-        c.willAnimateRotationToInterfaceOrientation(intArg(a, 0), objc::arg(a, 1).doubleValue());
+          [](VC& c, ArgumentReader& a) {
+            return c.shouldAutorotateToInterfaceOrientation(a.number<NSInteger>(0, "orientation"));
+          })
+      .on("willAnimateRotationToInterfaceOrientation:duration:", [](VC& c, ArgumentReader& a) {
+        c.willAnimateRotationToInterfaceOrientation(a.number<NSInteger>(0, "orientation"),
+                                                    a.number<double>(1, "duration"));
       });
 }
 
 void registerViewControllers(objc::Runtime& runtime) {
   using VC = UIViewController;
-  Methods<VC> vc("UIViewController");
-  vc.on("view", [](VC& c, Args) { return c.view(); })
-      .on("isViewLoaded", [](VC& c, Args) { return c.isViewLoaded(); })
-      .on("loadView", [](VC& c, Args) { c.loadView(); })
-      .on("viewDidLoad", [](VC& c, Args) { c.viewDidLoad(); })
-      .on("navigationController", [](VC& c, Args) { return c.navigationController(); })
-      .on("parentViewController", [](VC& c, Args) { return c.parentViewController(); })
+  Methods<VC> vc;
+  vc.on("view", [](VC& c, ArgumentReader&) { return c.view(); })
+      .on("isViewLoaded", [](VC& c, ArgumentReader&) { return c.isViewLoaded(); })
+      .on("loadView", [](VC& c, ArgumentReader&) { c.loadView(); })
+      .on("viewDidLoad", [](VC& c, ArgumentReader&) { c.viewDidLoad(); })
+      .on("navigationController", [](VC& c, ArgumentReader&) { return c.navigationController(); })
+      .on("parentViewController", [](VC& c, ArgumentReader&) { return c.parentViewController(); })
       .on("presentViewController:animated:completion:",
-          [](VC& c, Args a) {
-            c.presentViewController(objectArg<VC>(a, 0), boolArg(a, 1), completionArg(a, 2));
+          [](VC& c, ArgumentReader& a) {
+            c.presentViewController(a.object<VC>(0, "controller"), a.truth(1, "animated"),
+                                    completionArg(a, 2));
           })
       .on("dismissViewControllerAnimated:completion:",
-          [](VC& c, Args a) {
-            c.dismissViewControllerAnimated(boolArg(a, 0), completionArg(a, 1));
+          [](VC& c, ArgumentReader& a) {
+            c.dismissViewControllerAnimated(a.truth(0, "animated"), completionArg(a, 1));
           })
-      .on("presentedViewController", [](VC& c, Args) { return c.presentedViewController(); })
-      .on("presentingViewController", [](VC& c, Args) { return c.presentingViewController(); })
-      .on("modalPresentationStyle", [](VC& c, Args) { return c.modalPresentationStyle(); })
+      .on("presentedViewController",
+          [](VC& c, ArgumentReader&) { return c.presentedViewController(); })
+      .on("presentingViewController",
+          [](VC& c, ArgumentReader&) { return c.presentingViewController(); })
+      .on("modalPresentationStyle",
+          [](VC& c, ArgumentReader&) { return c.modalPresentationStyle(); })
       .on("setModalPresentationStyle:",
-          [](VC& c, Args a) { c.setModalPresentationStyle(intArg(a, 0)); })
+          [](VC& c, ArgumentReader& a) {
+            c.setModalPresentationStyle(a.number<NSInteger>(0, "style"));
+          })
       .on("setNeedsStatusBarAppearanceUpdate",
-          [](VC& c, Args) { c.setNeedsStatusBarAppearanceUpdate(); })
+          [](VC& c, ArgumentReader&) { c.setNeedsStatusBarAppearanceUpdate(); })
       .on("setNeedsUpdateOfHomeIndicatorAutoHidden",
-          [](VC& c, Args) { c.setNeedsUpdateOfHomeIndicatorAutoHidden(); })
+          [](VC& c, ArgumentReader&) { c.setNeedsUpdateOfHomeIndicatorAutoHidden(); })
       .on("automaticallyAdjustsScrollViewInsets",
-          [](VC& c, Args) { return c.automaticallyAdjustsScrollViewInsets(); })
+          [](VC& c, ArgumentReader&) { return c.automaticallyAdjustsScrollViewInsets(); })
       .on("setAutomaticallyAdjustsScrollViewInsets:",
-          [](VC& c, Args a) { c.setAutomaticallyAdjustsScrollViewInsets(boolArg(a, 0)); })
-      .on("didReceiveMemoryWarning", [](VC& c, Args) { c.didReceiveMemoryWarning(); });
+          [](VC& c, ArgumentReader& a) {
+            c.setAutomaticallyAdjustsScrollViewInsets(a.truth(0, "adjusts"));
+          })
+      .on("didReceiveMemoryWarning", [](VC& c, ArgumentReader&) { c.didReceiveMemoryWarning(); });
   addAnswers(vc);
   runtime.registerClass({.name = "UIViewController",
                          .superclass = "UIResponder",
                          .factory = factory<VC>(),
-                         .instanceMethods = vc.table()});
+                         .instanceMethods = vc.selectors()});
 
   using Nav = UINavigationController;
-  Methods<Nav> nav("UINavigationController");
+  Methods<Nav> nav;
   nav.on("initWithRootViewController:",
-         [](Nav& n, Args a) {
-           n.setViewControllers({objectArg<VC>(a, 0)});
+         [](Nav& n, ArgumentReader& a) {
+           n.setViewControllers({a.object<VC>(0, "rootViewController")});
            return n.shared_from_this();
          })
-      .on("viewControllers", [](Nav& n, Args) { return objectArray(n.viewControllers()); })
-      .on("topViewController", [](Nav& n, Args) { return n.topViewController(); })
+      .on("viewControllers",
+          [](Nav& n, ArgumentReader&) { return objectArray(n.viewControllers()); })
+      .on("topViewController", [](Nav& n, ArgumentReader&) { return n.topViewController(); })
       .on("pushViewController:animated:",
-          [](Nav& n, Args a) { n.pushViewController(objectArg<VC>(a, 0), boolArg(a, 1)); })
+          [](Nav& n, ArgumentReader& a) {
+            n.pushViewController(a.object<VC>(0, "controller"), a.truth(1, "animated"));
+          })
       .on("popViewControllerAnimated:",
-          [](Nav& n, Args a) { return n.popViewControllerAnimated(boolArg(a, 0)); })
-      .on("isNavigationBarHidden", [](Nav& n, Args) { return n.isNavigationBarHidden(); })
+          [](Nav& n, ArgumentReader& a) {
+            return n.popViewControllerAnimated(a.truth(0, "animated"));
+          })
+      .on("isNavigationBarHidden",
+          [](Nav& n, ArgumentReader&) { return n.isNavigationBarHidden(); })
       .on("setNavigationBarHidden:",
-          [](Nav& n, Args a) { n.setNavigationBarHidden(boolArg(a, 0)); })
+          [](Nav& n, ArgumentReader& a) { n.setNavigationBarHidden(a.truth(0, "hidden")); })
       .on("setNavigationBarHidden:animated:",
-          [](Nav& n, Args a) { n.setNavigationBarHidden(boolArg(a, 0), boolArg(a, 1)); })
+          [](Nav& n, ArgumentReader& a) {
+            n.setNavigationBarHidden(a.truth(0, "hidden"), a.truth(1, "animated"));
+          })
       // The platform's own rotation answers; a category may replace them.
-      .on("shouldAutorotate", [](Nav&, Args) { return VC::platformShouldAutorotate(); })
+      .on("shouldAutorotate", [](Nav&, ArgumentReader&) { return VC::platformShouldAutorotate(); })
       .on("supportedInterfaceOrientations",
-          [](Nav&, Args) { return VC::platformSupportedInterfaceOrientations(); });
+          [](Nav&, ArgumentReader&) { return VC::platformSupportedInterfaceOrientations(); });
   runtime.registerClass({.name = "UINavigationController",
                          .superclass = "UIViewController",
                          .factory = factory<Nav>(),
-                         .instanceMethods = nav.table()});
+                         .instanceMethods = nav.selectors()});
 }
 
 }  // namespace

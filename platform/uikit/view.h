@@ -26,7 +26,8 @@ class UIView : public UIResponder {
   // any depth does not nest one destructor per level on the stack.
   ~UIView() override;
 
-  std::string_view className() const override { return "UIView"; }
+  static constexpr std::string_view kClassName = "UIView";
+  std::string_view className() const override { return kClassName; }
 
   CGRect frame() const { return frame_; }
   void setFrame(CGRect frame) { frame_ = frame; }

@@ -25,7 +25,8 @@ class UIViewController : public UIResponder {
  public:
   UIViewController() = default;
 
-  std::string_view className() const override { return "UIViewController"; }
+  static constexpr std::string_view kClassName = "UIViewController";
+  std::string_view className() const override { return kClassName; }
 
   // The view; the first access loads it and runs viewDidLoad() once.
   std::shared_ptr<UIView> view();
