@@ -3,17 +3,15 @@
 
 #include "platform/adsupport/identifier_manager.h"
 #include "platform/adsupport/tracking_manager.h"
-#include "platform/objc/runtime.h"
+#include "platform/objc/method_table.h"
 
 namespace adsupport {
 namespace {
 
-objc::Value requestAuthorization(objc::Args args) {
-  const objc::Value& handler = objc::arg(args, 0);
-  auto block = handler.as<objc::Block>();
-  if (!handler.isNil() && !block) {
-    throw objc::TypeError("requestTrackingAuthorizationWithCompletionHandler: takes a block");
-  }
+using objc::ArgumentReader;
+
+objc::Value requestAuthorization(ArgumentReader& in) {
+  auto block = in.optionalCallback<objc::Block>(0, "completionHandler");
   ATTrackingManager::CompletionHandler completion;
   if (block) {
     completion = [block](ATTrackingManagerAuthorizationStatus status) { (*block)(status); };
@@ -24,26 +22,21 @@ objc::Value requestAuthorization(objc::Args args) {
 
 [[maybe_unused]] const bool registered = [] {
   auto& runtime = objc::Runtime::shared();
-  runtime.registerClass(
-      {.name = "ATTrackingManager",
-       .classMethods = {
-           {"trackingAuthorizationStatus",
-            [](objc::Args) {
-              return objc::Value(ATTrackingManager::trackingAuthorizationStatus());
-            }},
-           {"requestTrackingAuthorizationWithCompletionHandler:", requestAuthorization}}});
-  runtime.registerClass(
-      {.name = "ASIdentifierManager",
-       .classMethods = {{"sharedManager",
-                         [](objc::Args) {
-                           return objc::Value(ASIdentifierManager::sharedManager());
-                         }}},
-       .instanceMethods = {{"advertisingIdentifier", [](const objc::Id& self, objc::Args) {
-                              auto manager = std::dynamic_pointer_cast<ASIdentifierManager>(self);
-                              if (!manager)
-                                throw objc::TypeError("not an ASIdentifierManager");
-                              return objc::Value(manager->advertisingIdentifier());
-                            }}}});
+  auto tracking =
+      objc::ClassMethods()
+          .on("trackingAuthorizationStatus",
+              [](ArgumentReader&) { return ATTrackingManager::trackingAuthorizationStatus(); })
+          .on("requestTrackingAuthorizationWithCompletionHandler:", requestAuthorization);
+  runtime.registerClass({.name = "ATTrackingManager", .classMethods = tracking.selectors()});
+  auto identifiers = objc::ClassMethods().on(
+      "sharedManager", [](ArgumentReader&) { return ASIdentifierManager::sharedManager(); });
+  auto identifier = objc::Methods<ASIdentifierManager>().on(
+      "advertisingIdentifier", [](ASIdentifierManager& manager, ArgumentReader&) {
+        return manager.advertisingIdentifier();
+      });
+  runtime.registerClass({.name = "ASIdentifierManager",
+                         .classMethods = identifiers.selectors(),
+                         .instanceMethods = identifier.selectors()});
   return true;
 }();
 

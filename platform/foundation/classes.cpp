@@ -1,6 +1,7 @@
 // Registers the Foundation object classes with the object runtime when the library loads,
 // so that isKindOfClass and the selectors below work on them from the host's side.
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/foundation/date.h"
@@ -8,145 +9,117 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/url.h"
 #include "platform/foundation/uuid.h"
-#include "platform/objc/runtime.h"
+#include "platform/objc/method_table.h"
 
 namespace foundation {
 
 namespace {
 
-using objc::Args;
+using objc::ArgumentReader;
 using objc::Id;
+using objc::Methods;
 using objc::Value;
-
-template <class T>
-std::shared_ptr<T> self(const Id& receiver) {
-  return std::dynamic_pointer_cast<T>(receiver);
-}
 
 Value orNil(const std::optional<std::string>& text) {
   return text ? Value(*text) : Value();
 }
 
-// An instance method that reads one thing from the receiver. A receiver of another C++
-// type that merely claims the class name answers nil.
-template <class T, class F>
-objc::Method getter(F read) {
-  return [read](const Id& receiver, Args) -> Value {
-    auto object = self<T>(receiver);
-    return object ? read(*object) : Value();
-  };
-}
-
 void registerError(objc::Runtime& runtime) {
-  runtime.registerClass(
-      {.name = "NSError",
-       .classMethods = {{"errorWithDomain:code:userInfo:",
-                         [](Args args) -> Value {
-                           const Value& domain = objc::arg(args, 0);
-                           const Value& code = objc::arg(args, 1);
-                           const Value& info = objc::arg(args, 2);
-                           if (!domain.isText() || !code.isNumber())
-                             return Value();
-                           return std::make_shared<NSError>(
-                               domain.asText(), code.longLongValue(),
-                               info.isDictionary() ? info.asDictionary() : objc::Dictionary{});
-                         }}},
-       .instanceMethods = {
-           {"domain", getter<NSError>([](const NSError& e) { return Value(e.domain()); })},
-           {"code", getter<NSError>([](const NSError& e) { return Value(e.code()); })},
-           {"userInfo", getter<NSError>([](const NSError& e) { return Value(e.userInfo()); })},
-           {"localizedDescription",
-            getter<NSError>([](const NSError& e) { return Value(e.localizedDescription()); })},
-       }});
+  auto classMethods =
+      objc::ClassMethods().on("errorWithDomain:code:userInfo:", [](ArgumentReader& in) -> Value {
+        auto domain = in.optionalText(0, "domain");
+        if (!domain)
+          return Value();
+        return std::make_shared<NSError>(*domain, in.number<std::int64_t>(1, "code"),
+                                         in.dictionary(2, "userInfo").value_or(objc::Dictionary{}));
+      });
+  auto methods = Methods<NSError>()
+                     .on("domain", [](NSError& e, ArgumentReader&) { return e.domain(); })
+                     .on("code", [](NSError& e, ArgumentReader&) { return e.code(); })
+                     .on("userInfo", [](NSError& e, ArgumentReader&) { return e.userInfo(); })
+                     .on("localizedDescription",
+                         [](NSError& e, ArgumentReader&) { return e.localizedDescription(); });
+  runtime.registerClass({.name = "NSError",
+                         .classMethods = classMethods.selectors(),
+                         .instanceMethods = methods.selectors()});
 }
 
 void registerNotification(objc::Runtime& runtime) {
-  runtime.registerClass(
-      {.name = "NSNotification",
-       .instanceMethods = {
-           {"name",
-            getter<NSNotification>([](const NSNotification& n) { return Value(n.name()); })},
-           {"object",
-            getter<NSNotification>([](const NSNotification& n) { return Value(n.object()); })},
-           {"userInfo",
-            getter<NSNotification>([](const NSNotification& n) { return Value(n.userInfo()); })},
-       }});
+  using N = NSNotification;
+  auto methods = Methods<N>()
+                     .on("name", [](N& n, ArgumentReader&) { return n.name(); })
+                     .on("object", [](N& n, ArgumentReader&) { return n.object(); })
+                     .on("userInfo", [](N& n, ArgumentReader&) { return n.userInfo(); });
+  runtime.registerClass({.name = "NSNotification", .instanceMethods = methods.selectors()});
 }
 
 void registerDate(objc::Runtime& runtime) {
-  runtime.registerClass(
-      {.name = "NSDate",
-       .factory = [] { return Id(NSDate::now()); },
-       .classMethods = {{"date", [](Args) -> Value { return NSDate::now(); }},
-                        {"dateWithTimeIntervalSince1970:",
-                         [](Args args) -> Value {
-                           const Value& seconds = objc::arg(args, 0);
-                           if (!seconds.isNumber())
-                             return Value();
-                           return NSDate::dateWithTimeIntervalSince1970(seconds.doubleValue());
-                         }}},
-       .instanceMethods = {{"timeIntervalSince1970", getter<NSDate>([](const NSDate& d) {
-                              return Value(d.timeIntervalSince1970());
-                            })}}});
+  auto classMethods =
+      objc::ClassMethods()
+          .on("date", [](ArgumentReader&) { return NSDate::now(); })
+          .on("dateWithTimeIntervalSince1970:", [](ArgumentReader& in) {
+            return NSDate::dateWithTimeIntervalSince1970(in.number<double>(0, "seconds"));
+          });
+  auto methods = Methods<NSDate>().on("timeIntervalSince1970", [](NSDate& d, ArgumentReader&) {
+    return d.timeIntervalSince1970();
+  });
+  runtime.registerClass({.name = "NSDate",
+                         .factory = [] { return Id(NSDate::now()); },
+                         .classMethods = classMethods.selectors(),
+                         .instanceMethods = methods.selectors()});
 }
 
 void registerUUID(objc::Runtime& runtime) {
+  auto classMethods =
+      objc::ClassMethods().on("UUID", [](ArgumentReader&) { return NSUUID::make(); });
+  auto methods =
+      Methods<NSUUID>().on("UUIDString", [](NSUUID& u, ArgumentReader&) { return u.UUIDString(); });
   runtime.registerClass({.name = "NSUUID",
                          .factory = [] { return Id(NSUUID::make()); },
-                         .classMethods = {{"UUID", [](Args) -> Value { return NSUUID::make(); }}},
-                         .instanceMethods = {{"UUIDString", getter<NSUUID>([](const NSUUID& u) {
-                                                return Value(u.UUIDString());
-                                              })}}});
+                         .classMethods = classMethods.selectors(),
+                         .instanceMethods = methods.selectors()});
 }
 
-Value textArgument(Args args, const std::function<Value(const std::string&)>& use) {
-  const Value& text = objc::arg(args, 0);
-  return text.isText() ? use(text.asText()) : Value();
+// The URL made from the text argument by `make`; nil for no text or a text that is no URL.
+template <class Make>
+Value fromText(const ArgumentReader& in, std::string_view name, Make make) {
+  auto text = in.optionalText(0, name);
+  return text ? Value(make(*text)) : Value();
 }
 
 void registerURL(objc::Runtime& runtime) {
-  runtime.registerClass(
-      {.name = "NSURL",
-       .classMethods = {{"URLWithString:",
-                         [](Args args) {
-                           return textArgument(
-                               args, [](auto& t) { return Value(NSURL::URLWithString(t)); });
-                         }},
-                        {"fileURLWithPath:",
-                         [](Args args) {
-                           return textArgument(
-                               args, [](auto& t) { return Value(NSURL::fileURLWithPath(t)); });
-                         }}},
-       .instanceMethods = {
-           {"absoluteString",
-            getter<NSURL>([](const NSURL& u) { return Value(u.absoluteString()); })},
-           {"relativeString",
-            getter<NSURL>([](const NSURL& u) { return Value(u.relativeString()); })},
-           {"path", getter<NSURL>([](const NSURL& u) { return Value(u.path()); })},
-           {"relativePath", getter<NSURL>([](const NSURL& u) { return Value(u.relativePath()); })},
-           {"lastPathComponent",
-            getter<NSURL>([](const NSURL& u) { return Value(u.lastPathComponent()); })},
-           {"scheme", getter<NSURL>([](const NSURL& u) { return orNil(u.scheme()); })},
-           {"host", getter<NSURL>([](const NSURL& u) { return orNil(u.host()); })},
-           {"query", getter<NSURL>([](const NSURL& u) { return orNil(u.query()); })},
-           {"fragment", getter<NSURL>([](const NSURL& u) { return orNil(u.fragment()); })},
-           {"isFileURL", getter<NSURL>([](const NSURL& u) { return Value(u.isFileURL()); })},
-           {"startAccessingSecurityScopedResource", getter<NSURL>([](const NSURL& u) {
-              return Value(u.startAccessingSecurityScopedResource());
-            })},
-           {"stopAccessingSecurityScopedResource", getter<NSURL>([](const NSURL& u) {
-              u.stopAccessingSecurityScopedResource();
-              return Value();
-            })},
-           {"URLByAppendingPathComponent:",
-            [](const Id& receiver, Args args) {
-              auto url = self<NSURL>(receiver);
-              if (!url)
-                return Value();
-              return textArgument(
-                  args, [&](auto& t) { return Value(url->URLByAppendingPathComponent(t)); });
-            }},
-       }});
+  auto classMethods =
+      objc::ClassMethods()
+          .on("URLWithString:",
+              [](ArgumentReader& in) {
+                return fromText(in, "URLString", [](auto& t) { return NSURL::URLWithString(t); });
+              })
+          .on("fileURLWithPath:", [](ArgumentReader& in) {
+            return fromText(in, "path", [](auto& t) { return NSURL::fileURLWithPath(t); });
+          });
+  auto methods =
+      Methods<NSURL>()
+          .on("absoluteString", [](NSURL& u, ArgumentReader&) { return u.absoluteString(); })
+          .on("relativeString", [](NSURL& u, ArgumentReader&) { return u.relativeString(); })
+          .on("path", [](NSURL& u, ArgumentReader&) { return u.path(); })
+          .on("relativePath", [](NSURL& u, ArgumentReader&) { return u.relativePath(); })
+          .on("lastPathComponent", [](NSURL& u, ArgumentReader&) { return u.lastPathComponent(); })
+          .on("scheme", [](NSURL& u, ArgumentReader&) { return orNil(u.scheme()); })
+          .on("host", [](NSURL& u, ArgumentReader&) { return orNil(u.host()); })
+          .on("query", [](NSURL& u, ArgumentReader&) { return orNil(u.query()); })
+          .on("fragment", [](NSURL& u, ArgumentReader&) { return orNil(u.fragment()); })
+          .on("isFileURL", [](NSURL& u, ArgumentReader&) { return u.isFileURL(); })
+          .on("startAccessingSecurityScopedResource",
+              [](NSURL& u, ArgumentReader&) { return u.startAccessingSecurityScopedResource(); })
+          .on("stopAccessingSecurityScopedResource",
+              [](NSURL& u, ArgumentReader&) { u.stopAccessingSecurityScopedResource(); })
+          .on("URLByAppendingPathComponent:", [](NSURL& u, ArgumentReader& in) {
+            return fromText(in, "pathComponent",
+                            [&](auto& t) { return u.URLByAppendingPathComponent(t); });
+          });
+  runtime.registerClass({.name = "NSURL",
+                         .classMethods = classMethods.selectors(),
+                         .instanceMethods = methods.selectors()});
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -5,6 +5,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/url.h"
 #include "platform/foundation/uuid.h"
+#include "platform/objc/argument_error.h"
 #include "platform/objc/runtime.h"
 
 namespace foundation {
@@ -34,7 +35,7 @@ TEST(FoundationClassesTest, AnswerTheirSelectorsThroughTheRuntime) {
   EXPECT_EQ(objc::send(appended.asObject(), "absoluteString"),
             objc::Value("https://x.com/a/d?b=c"));
   EXPECT_TRUE(objc::sendClass("NSURL", "URLWithString:", "not a url").isNil());
-  EXPECT_TRUE(objc::sendClass("NSURL", "URLWithString:", 5).isNil());
+  EXPECT_THROW(objc::sendClass("NSURL", "URLWithString:", 5), objc::ArgumentError);
 
   auto error = objc::sendClass("NSError", "errorWithDomain:code:userInfo:", "Bad", 2, nullptr);
   EXPECT_EQ(objc::send(error.asObject(), "localizedDescription"),
