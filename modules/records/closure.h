@@ -1,8 +1,9 @@
 #pragma once
 // A native closure stored in a record's closure field: a host::ScriptClosure (so the host's
 // checks see its signature text) that carries a typed C++ callable. Closures return nothing.
-// Bridge<T> converts a closure's parameters to and from objc::Value, for the blocks that the
-// object runtime hands in and out through closure properties.
+// Bridge<T> converts a closure's parameters to objc::Value and reads them back through the
+// shared argument reader, for the blocks that the object runtime hands in and out through
+// closure properties.
 //
 // A closure may be called from any thread and more than once; what it captures decides its
 // own threading rules.
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "host/script_record.h"
+#include "platform/objc/argument_reader.h"
 #include "platform/objc/block.h"
 #include "platform/objc/runtime.h"
 #include "platform/objc/value.h"
@@ -28,33 +30,29 @@ struct Bridge;
 template <>
 struct Bridge<objc::Value> {
   static objc::Value toValue(const objc::Value& value) { return value; }
-  static objc::Value fromValue(const objc::Value& value) { return value; }
+  static objc::Value read(const objc::ArgumentReader& in, std::size_t index) {
+    return in.raw(index);
+  }
 };
 
 template <>
 struct Bridge<std::string> {
   static objc::Value toValue(const std::string& text) { return objc::Value(text); }
-  static std::string fromValue(const objc::Value& value) {
-    if (!value.isText())
-      throw objc::TypeError("closure argument: expected text, got " +
-                            std::string(objc::kindName(value.kind())));
-    return value.asText();
+  static std::string read(const objc::ArgumentReader& in, std::size_t index) {
+    auto text = in.optionalText(index, "text");
+    if (!text)
+      in.refuse(index, "text", "a text");
+    return *text;
   }
 };
 
-// Objects, records among them; nil stands for none.
+// Objects, records among them; absent stands for none.
 template <class T>
 requires std::derived_from<T, objc::Object>
 struct Bridge<std::shared_ptr<T>> {
   static objc::Value toValue(const std::shared_ptr<T>& object) { return objc::Value(object); }
-  static std::shared_ptr<T> fromValue(const objc::Value& value) {
-    if (value.isNil())
-      return nullptr;
-    auto object = value.as<T>();
-    if (!object)
-      throw objc::TypeError("closure argument: expected an object of the closure's type, got " +
-                            value.describe());
-    return object;
+  static std::shared_ptr<T> read(const objc::ArgumentReader& in, std::size_t index) {
+    return in.template object<T>(index, "object");
   }
 };
 
@@ -100,9 +98,11 @@ class Closure<void(P...)> final : public host::ScriptClosure {
   }
 
  private:
+  // A block's arguments of another kind are refused, naming the closure's signature.
   template <std::size_t... I>
   void callWithValues(objc::Args args, std::index_sequence<I...>) const {
-    (*this)(BridgeOf<P>::fromValue(objc::arg(args, I))...);
+    objc::ArgumentReader in(signature_, args);
+    (*this)(BridgeOf<P>::read(in, I)...);
   }
 
   std::string signature_;

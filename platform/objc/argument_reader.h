@@ -84,17 +84,20 @@ class ArgumentReader {
   std::optional<Bytes> bytes(std::size_t index, std::string_view name) const;
 
   // An object of C++ type T (a record, a URL, an options object...); none when absent.
-  // T names its class in messages through T::kClassName (objc::Object: any object).
+  // T names its class in messages through T::kClassName, or its protocol through
+  // T::kProtocolName; without either, "an object".
   template <class T>
   std::shared_ptr<T> object(std::size_t index, std::string_view name) const {
     if (isAbsent(index))
       return nullptr;
     auto typed = raw(index).template as<T>();
     if (!typed) {
-      if constexpr (std::is_same_v<T, Object>)
-        refuse(index, name, "an object");
-      else
+      if constexpr (requires { T::kClassName; })
         refuse(index, name, objectOfClass(T::kClassName));
+      else if constexpr (requires { T::kProtocolName; })
+        refuse(index, name, "an object adopting " + std::string(T::kProtocolName));
+      else
+        refuse(index, name, "an object");
     }
     return typed;
   }
