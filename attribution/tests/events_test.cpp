@@ -1,3 +1,4 @@
+#include <future>
 #include <limits>
 #include <stdexcept>
 
@@ -47,6 +48,40 @@ TEST_F(BridgeTest, ConversionDataReachesTheStartCallbackOnTheMainThread) {
       std::vector<std::string>{
           "jsonMessageStr = {\"status\":\"success\",\"type\":\"onInstallConversionDataLoaded\","
           "\"data\":{\"af_status\":\"Non-organic\",\"is_first_launch\":true,\"clicks\":3}}"});
+}
+
+// A script function that holds the thread it is answered on until released.
+class GateCallback : public host::BridgeCallback {
+ public:
+  void call(objc::Dictionary, bool) override {
+    entered_.set_value();
+    released_.get_future().wait();
+  }
+  void waitUntilEntered() { entered_.get_future().wait(); }
+  void release() { released_.set_value(); }
+
+ private:
+  std::promise<void> entered_;
+  std::promise<void> released_;
+};
+
+TEST_F(BridgeTest, ConversionDataSentBeforeTheStartNeverReachesTheStartCallback) {
+  // The client's thread is busy answering an event log while the service sends the install
+  // conversion data and the script starts the bridge: the start comes first on every run.
+  auto gate = std::make_shared<GateCallback>();
+  call("logEvent", Dictionary{{"eventName", "busy"}}, gate);
+  ASSERT_TRUE(AppsFlyerControl::completeEventLog());
+  gate->waitUntilEntered();
+  AppsFlyerControl::deliverConversionData({{"af_status", "Organic"}});
+  auto started = start();
+  gate->release();
+  settle();
+  EXPECT_EQ(started->callCount(), 1u);
+  EXPECT_TRUE(log.linesStartingWith("jsonMessageStr").empty());
+
+  AppsFlyerControl::deliverConversionData({{"af_status", "Non-organic"}});
+  ASSERT_TRUE(started->waitForCalls(2));
+  EXPECT_EQ(onlyMessage(started, 1).get("data"), Value(Dictionary{{"af_status", "Non-organic"}}));
 }
 
 TEST_F(BridgeTest, EachMessageKindReachesItsOwnListener) {

@@ -10,15 +10,18 @@ using detail::withState;
 
 namespace {
 
-// The listener of one role, when the client has started and the listener is still there.
-std::shared_ptr<AppsFlyerLibDelegate> conversionListener() {
-  return withState(
-      [](const ClientState& state) { return state.started ? state.delegate.lock() : nullptr; });
+// The listener of one role, taken when the service sends: a client that has not started yet
+// drops what is sent, even if it starts before its thread gets to the callback. Held weakly
+// until then, as the client holds its listeners.
+std::weak_ptr<AppsFlyerLibDelegate> conversionListener() {
+  return withState([](const ClientState& state) {
+    return state.started ? state.delegate : std::weak_ptr<AppsFlyerLibDelegate>();
+  });
 }
 
-std::shared_ptr<AppsFlyerDeepLinkDelegate> deepLinkListener() {
+std::weak_ptr<AppsFlyerDeepLinkDelegate> deepLinkListener() {
   return withState([](const ClientState& state) {
-    return state.started ? state.deepLinkDelegate.lock() : nullptr;
+    return state.started ? state.deepLinkDelegate : std::weak_ptr<AppsFlyerDeepLinkDelegate>();
   });
 }
 
@@ -104,36 +107,36 @@ bool AppsFlyerControl::answerInviteLink(std::shared_ptr<foundation::NSURL> url) 
 }
 
 void AppsFlyerControl::deliverConversionData(objc::Dictionary conversionInfo) {
-  ClientThread::shared().post([info = std::move(conversionInfo)] {
-    if (auto listener = conversionListener())
+  ClientThread::shared().post([to = conversionListener(), info = std::move(conversionInfo)] {
+    if (auto listener = to.lock())
       listener->onConversionDataSuccess(info);
   });
 }
 
 void AppsFlyerControl::deliverConversionFailure(foundation::Error error) {
-  ClientThread::shared().post([error = std::move(error)] {
-    if (auto listener = conversionListener())
+  ClientThread::shared().post([to = conversionListener(), error = std::move(error)] {
+    if (auto listener = to.lock())
       listener->onConversionDataFail(error);
   });
 }
 
 void AppsFlyerControl::deliverAppOpenAttribution(objc::Dictionary attributionData) {
-  ClientThread::shared().post([data = std::move(attributionData)] {
-    if (auto listener = conversionListener())
+  ClientThread::shared().post([to = conversionListener(), data = std::move(attributionData)] {
+    if (auto listener = to.lock())
       listener->onAppOpenAttribution(data);
   });
 }
 
 void AppsFlyerControl::deliverAttributionFailure(foundation::Error error) {
-  ClientThread::shared().post([error = std::move(error)] {
-    if (auto listener = conversionListener())
+  ClientThread::shared().post([to = conversionListener(), error = std::move(error)] {
+    if (auto listener = to.lock())
       listener->onAppOpenAttributionFailure(error);
   });
 }
 
 void AppsFlyerControl::deliverDeepLink(AppsFlyerDeepLinkResult result) {
-  ClientThread::shared().post([result = std::move(result)] {
-    if (auto listener = deepLinkListener())
+  ClientThread::shared().post([to = deepLinkListener(), result = std::move(result)] {
+    if (auto listener = to.lock())
       listener->didResolveDeepLink(result);
   });
 }

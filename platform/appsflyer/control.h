@@ -59,8 +59,10 @@ class AppsFlyerControl {
   static std::vector<InviteLinkRequest> pendingInviteLinks();
   static bool answerInviteLink(std::shared_ptr<foundation::NSURL> url);
 
-  // Listener callbacks, delivered on the client's thread to the listener of that role, when
-  // the client has been started and the listener is still there; dropped otherwise.
+  // Listener callbacks, delivered on the client's thread to the listener of that role. The
+  // listener is the one set when the callback is sent, and only if the client had started by
+  // then: what is sent before the start is dropped, however soon the start follows. A
+  // listener gone by the time the client's thread runs the callback misses it too.
   static void deliverConversionData(objc::Dictionary conversionInfo);
   static void deliverConversionFailure(foundation::Error error);
   static void deliverAppOpenAttribution(objc::Dictionary attributionData);

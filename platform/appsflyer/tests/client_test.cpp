@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -202,6 +203,29 @@ TEST_F(AttributionClientTest, CallbacksReachLiveListenersOnlyAfterStart) {
   listener.reset();
   AppsFlyerControl::deliverConversionData({{"after", "release"}});
   EXPECT_TRUE(AppsFlyerControl::waitUntilIdle());
+}
+
+TEST_F(AttributionClientTest, WhatIsSentBeforeTheStartStaysDroppedWhenTheStartComesFirst) {
+  auto listener = std::make_shared<RecordingListener>();
+  client.setDelegate(listener);
+  client.setDeepLinkDelegate(listener);
+  // Keep the client's thread busy, so that the start comes before it reaches what was sent.
+  std::promise<void> busy;
+  std::promise<void> release;
+  client.logEvent("busy", objc::Value(), [&](foundation::Error) {
+    busy.set_value();
+    release.get_future().wait();
+  });
+  ASSERT_TRUE(AppsFlyerControl::completeEventLog());
+  busy.get_future().wait();
+
+  AppsFlyerControl::deliverConversionData({{"before", "start"}});
+  AppsFlyerControl::deliverAppOpenAttribution({{"before", "start"}});
+  AppsFlyerControl::deliverDeepLink({.status = AFSDKDeepLinkResultStatusNotFound});
+  client.start();
+  release.set_value();
+  ASSERT_TRUE(AppsFlyerControl::waitUntilIdle());
+  EXPECT_TRUE(listener->heard().empty());
 }
 
 }  // namespace
