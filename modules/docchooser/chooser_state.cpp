@@ -29,11 +29,34 @@ std::shared_ptr<uikit::UIViewController> ChooserState::exchangeCurrentViewContro
   return std::exchange(state.currentViewController_, std::move(controller));
 }
 
-std::shared_ptr<FilePickerDelegate> ChooserState::exchangeFilePickerDelegate(
+std::vector<std::shared_ptr<FilePickerDelegate>> ChooserState::storeNewPicker(
+    const std::shared_ptr<uikit::UIViewController>& picker,
     std::shared_ptr<FilePickerDelegate> delegate) {
+  std::vector<std::shared_ptr<FilePickerDelegate>> released;
   auto& state = shared();
   std::lock_guard lock(state.chooserStateLock);
-  return std::exchange(state.filePickerDelegate_, std::move(delegate));
+  std::erase_if(state.shownPickers_, [&](ShownPicker& shown) {
+    if (!shown.picker.expired())
+      return false;
+    released.push_back(std::move(shown.delegate));
+    return true;
+  });
+  state.shownPickers_.push_back({picker, delegate});
+  released.push_back(std::exchange(state.filePickerDelegate_, std::move(delegate)));
+  return released;
+}
+
+std::shared_ptr<FilePickerDelegate> ChooserState::pickerDone(const FilePickerDelegate& delegate) {
+  std::shared_ptr<FilePickerDelegate> released;
+  auto& state = shared();
+  std::lock_guard lock(state.chooserStateLock);
+  std::erase_if(state.shownPickers_, [&](ShownPicker& shown) {
+    if (shown.delegate.get() != &delegate)
+      return false;
+    released = std::move(shown.delegate);
+    return true;
+  });
+  return released;
 }
 
 std::shared_ptr<FilePickerDelegate> ChooserState::filePickerDelegate() {
@@ -59,7 +82,14 @@ ChooseFileFunction ChooserState::exchangeChooseFileFromModule(ChooseFileFunction
 void ChooserState::resetForTesting() {
   // Released after the lock is let go, with the values' own destructors.
   auto controller = exchangeCurrentViewController(nullptr);
-  auto delegate = exchangeFilePickerDelegate(nullptr);
+  std::vector<ShownPicker> shownPickers;
+  std::shared_ptr<FilePickerDelegate> delegate;
+  {
+    auto& state = shared();
+    std::lock_guard lock(state.chooserStateLock);
+    shownPickers.swap(state.shownPickers_);
+    delegate.swap(state.filePickerDelegate_);
+  }
   auto function = exchangeChooseFileFromModule(defaultChooseFileFromModule);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The document chooser's only shared state: the view controller to present the picker over,
-// the delegate of the most recent picker (the strong reference that keeps it alive, since a
-// picker holds its delegate weakly) and the replaceable chooseFileFromModule slot. One lock,
-// chooserStateLock, guards all three; it is held only while a value is read or replaced.
+// the delegates of the pickers (the strong references that keep them alive, since a picker
+// holds its delegate weakly) and the replaceable chooseFileFromModule slot. A delegate is kept
+// while it is the newest picker's, and also while its picker may still tell it of a pick, so
+// that a choice whose picker another choice's covers is still answered. One lock,
+// chooserStateLock, guards all of it; it is held only while a value is read or replaced.
 // A replaced value is handed back to the caller, so that what it holds (callbacks, script
 // objects) is released after the lock is let go.
 //
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "modules/docchooser/chooser_records.h"
 
@@ -32,9 +35,14 @@ class ChooserState {
   static std::shared_ptr<uikit::UIViewController> exchangeCurrentViewController(
       std::shared_ptr<uikit::UIViewController> controller);
 
-  // Stores the newest picker's delegate; gives the previous one.
-  static std::shared_ptr<FilePickerDelegate> exchangeFilePickerDelegate(
+  // Stores the newest picker's delegate and keeps it until it has heard from `picker`
+  // (pickerDone) or `picker` is gone. Gives what is no longer kept: the previous newest and
+  // the delegates of pickers that are gone.
+  static std::vector<std::shared_ptr<FilePickerDelegate>> storeNewPicker(
+      const std::shared_ptr<uikit::UIViewController>& picker,
       std::shared_ptr<FilePickerDelegate> delegate);
+  // The picker of `delegate` told it of a pick or a cancel; gives the reference dropped.
+  static std::shared_ptr<FilePickerDelegate> pickerDone(const FilePickerDelegate& delegate);
   static std::shared_ptr<FilePickerDelegate> filePickerDelegate();
 
   static ChooseFileFunction chooseFileFromModule();
@@ -50,7 +58,12 @@ class ChooserState {
 
   std::mutex chooserStateLock;  // guards the three values below
   std::shared_ptr<uikit::UIViewController> currentViewController_;
-  std::shared_ptr<FilePickerDelegate> filePickerDelegate_;
+  std::shared_ptr<FilePickerDelegate> filePickerDelegate_;  // the newest picker's
+  struct ShownPicker {
+    std::weak_ptr<uikit::UIViewController> picker;
+    std::shared_ptr<FilePickerDelegate> delegate;
+  };
+  std::vector<ShownPicker> shownPickers_;  // pickers that have not told their delegate yet
   ChooseFileFunction chooseFileFromModule_;
 };
 

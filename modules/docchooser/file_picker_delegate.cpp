@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/script_console.h"
+#include "modules/docchooser/chooser_state.h"
 #include "modules/docchooser/document_copy.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/objc/runtime.h"
@@ -68,6 +69,8 @@ FilePickerDelegate::FilePickerDelegate(FilePickerCallback callback)
 void FilePickerDelegate::documentPickerDidPickDocumentsAtURLs(
     const std::shared_ptr<uikit::UIDocumentPickerViewController>&,
     const std::vector<std::shared_ptr<foundation::NSURL>>& urls) {
+  // The answer below holds this delegate for as long as it needs it.
+  auto kept = ChooserState::pickerDone(*this);
   objc::Array list(urls.begin(), urls.end());
   host::ScriptConsole::log({objc::Value(std::move(list))});
   if (urls.empty()) {
@@ -87,7 +90,9 @@ void FilePickerDelegate::documentPickerDidPickDocumentsAtURLs(
 }
 
 void FilePickerDelegate::documentPickerWasCancelled(
-    const std::shared_ptr<uikit::UIDocumentPickerViewController>&) {}
+    const std::shared_ptr<uikit::UIDocumentPickerViewController>&) {
+  auto kept = ChooserState::pickerDone(*this);
+}
 
 void FilePickerDelegate::answerLater(std::optional<std::string> path, std::int64_t size,
                                      std::shared_ptr<foundation::NSURL> copy) {

@@ -45,7 +45,7 @@ class FilePickerDelegate : public objc::Object {
   void documentPickerDidPickDocumentsAtURLs(
       const std::shared_ptr<uikit::UIDocumentPickerViewController>& picker,
       const std::vector<std::shared_ptr<foundation::NSURL>>& urls);
-  // documentPickerWasCancelled: nothing to do.
+  // documentPickerWasCancelled: nothing is answered.
   void documentPickerWasCancelled(
       const std::shared_ptr<uikit::UIDocumentPickerViewController>& picker);
 

@@ -32,13 +32,19 @@ void NativeCode::openFilePicker(FilePickerCallback callback) {
   auto picker = std::make_shared<uikit::UIDocumentPickerViewController>(
       std::vector<std::string>{uikit::kUTTypeData}, uikit::UIDocumentPickerModeOpen);
   auto delegate = std::make_shared<FilePickerDelegate>(std::move(callback));
-  // The picker holds its delegate weakly; the state keeps it until the next picker's replaces
-  // it. The previous one is freed after the lock is let go, unless an answer still holds it.
-  auto previous = ChooserState::exchangeFilePickerDelegate(delegate);
+  // The picker holds its delegate weakly; the state keeps it while its picker may still tell
+  // it of a pick. What it no longer keeps is freed after the lock is let go, unless an answer
+  // still holds it.
+  auto released = ChooserState::storeNewPicker(picker, delegate);
   picker->setDelegate(delegate);
   picker->setModalPresentationStyle(uikit::UIModalPresentationFormSheet);
   dispatch::mainAsync([presenter = std::move(presenter), picker = std::move(picker)] {
-    presenter->presentViewController(picker, true);
+    // Over what is on screen then: a picker still open from an earlier choice stays under
+    // this one, and is still answered when the user comes back to it.
+    std::shared_ptr<uikit::UIViewController> top = presenter;
+    while (auto above = top->presentedViewController())
+      top = std::move(above);
+    top->presentViewController(picker, true);
   });
 }
 

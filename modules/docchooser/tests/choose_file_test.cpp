@@ -135,7 +135,6 @@ TEST_F(ChooserTest, NamesWithCharactersURLsEscapeAreCopiedAndAnsweredAsTheyAre) 
 }
 
 TEST_F(ChooserTest, AQueuedAnswerOutlivesTheDelegatesReplacement) {
-  foundation::LogCapture log;  // the first picker is still shown: the second is refused
   objc::Id firstOptions = optionsWith({"success"});
   choose(firstOptions);
   auto first = shownPicker();
@@ -207,31 +206,61 @@ TEST_F(ChooserTest, TheAnswerGoesToTheFunctionTheHostSetLast) {
       "file://" + copyPath("a.txt"));
 }
 
-TEST_F(ChooserTest, ASecondPickerFreesTheFirstPickersDelegateAndItsCallbacks) {
-  foundation::LogCapture log;  // the second presentation is refused while the first is shown
-  objc::Id firstOptions = optionsWith({"success"});
-  choose(firstOptions);
-  auto first = shownPicker();
-  std::weak_ptr<FilePickerDelegate> firstDelegate = ChooserState::filePickerDelegate();
-  std::weak_ptr<objc::Object> firstOptionsHeld = firstOptions;
-  firstOptions.reset();
-  ASSERT_FALSE(firstDelegate.expired());
-  ASSERT_FALSE(firstOptionsHeld.expired());  // the pending choice holds the script's object
+// A first choice whose picker is on screen, then a second choice made before the user is done
+// with the first.
+class TwoChoicesTest : public ChooserTest {
+ protected:
+  void openTwoChoices(const std::vector<std::string>& firstFunctions,
+                      const std::vector<std::string>& secondFunctions) {
+    objc::Id firstOptions = optionsWith(firstFunctions);
+    choose(firstOptions);
+    first = shownPicker();
+    firstOptionsHeld = firstOptions;
+    firstOptions.reset();
+    choose(optionsWith(secondFunctions));
+    ASSERT_TRUE(pumpUntil([&] { return first->presentedViewController() != nullptr; }));
+    second = std::dynamic_pointer_cast<Picker>(first->presentedViewController());
+    ASSERT_TRUE(second);
+  }
 
-  choose(optionsWith({"complete"}));
-  EXPECT_TRUE(firstDelegate.expired());
-  EXPECT_TRUE(firstOptionsHeld.expired());
-  pump();
-  EXPECT_EQ(shown->presentedViewController(), first);
-  EXPECT_EQ(log.linesStartingWith("Attempt to present").size(), 1u);
+  std::shared_ptr<Picker> first;
+  std::shared_ptr<Picker> second;
+  std::weak_ptr<objc::Object> firstOptionsHeld;  // the script's options of the first choice
+};
+
+TEST_F(TwoChoicesTest, TheSecondPickerGoesOverTheFirstAndBothAreAnswered) {
+  foundation::LogCapture log;
+  openTwoChoices({"success"}, {"complete"});
+  EXPECT_TRUE(log.linesStartingWith("Attempt to present").empty());
+  EXPECT_FALSE(firstOptionsHeld.expired());  // the first choice is still open
+
+  second->userPicks({document("b.txt", "bb")});
+  ASSERT_TRUE(waitForAnswers(1));
+  EXPECT_EQ(answers[0].function, "complete");
+  expectResult(answers[0], 2, "file://" + copyPath("b.txt"));
+  EXPECT_EQ(shown->presentedViewController(), first);  // the user is back in the first picker
 
   first->userPicks({document("a.txt", "a")});
+  ASSERT_TRUE(waitForAnswers(2));
+  EXPECT_EQ(answers[1].function, "success");
+  expectResult(answers[1], 1, "file://" + copyPath("a.txt"));
   pumpUntilIdle();
-  EXPECT_TRUE(answers.empty());  // answered to nobody
+  EXPECT_EQ(answers.size(), 2u);
+  EXPECT_TRUE(firstOptionsHeld.expired());  // answered: nothing keeps the first choice now
 }
 
-TEST_F(ChooserTest, CallsFromManyThreadsLeaveOnlyTheLastDelegateHoldingItsChoice) {
-  foundation::LogCapture log;  // presentations after the first are refused
+TEST_F(TwoChoicesTest, ACoveredPickerThatIsCancelledLetsItsChoiceGo) {
+  openTwoChoices({"success", "complete"}, {"success"});
+  second->userCancels();
+  pumpUntilIdle();
+  EXPECT_FALSE(firstOptionsHeld.expired());
+  first->userCancels();
+  pumpUntilIdle();
+  EXPECT_TRUE(firstOptionsHeld.expired());
+  EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(ChooserTest, CallsFromManyThreadsEachShowAPickerThatStaysAnswerable) {
   constexpr int kThreads = 4;
   constexpr int kCallsEach = 10;
   std::vector<std::weak_ptr<objc::Object>> held;
@@ -254,12 +283,28 @@ TEST_F(ChooserTest, CallsFromManyThreadsLeaveOnlyTheLastDelegateHoldingItsChoice
       caller.join();
   });
   pumpUntilIdle();
-  std::size_t alive = 0;
-  for (const auto& options : held)
-    alive += options.expired() ? 0 : 1;
-  EXPECT_EQ(alive, 1u);
+  auto alive = [&] {
+    std::size_t count = 0;
+    for (const auto& options : held)
+      count += options.expired() ? 0 : 1;
+    return count;
+  };
+  EXPECT_EQ(alive(), std::size_t{kThreads * kCallsEach});
+  // The pickers lie one over the other; the user cancels them from the top down.
+  std::size_t pickers = 0;
+  for (;;) {
+    std::shared_ptr<uikit::UIViewController> top = shown;
+    while (top->presentedViewController())
+      top = top->presentedViewController();
+    if (top == shown)
+      break;
+    std::dynamic_pointer_cast<Picker>(top)->userCancels();
+    ++pickers;
+    pumpUntilIdle();
+  }
+  EXPECT_EQ(pickers, std::size_t{kThreads * kCallsEach});
+  EXPECT_EQ(alive(), 1u);  // the newest picker's delegate is kept, as ever
   EXPECT_NE(ChooserState::filePickerDelegate(), nullptr);
-  EXPECT_NE(shownPicker(), nullptr);
 }
 
 TEST_F(ChooserTest, NoFunctionsOrNoOptionsStillCopyThePick) {
