@@ -72,7 +72,12 @@ std::optional<std::string> base64urlDecode(std::string_view text) {
   auto bytes = foundation::dataWithBase64EncodedString(standard);
   if (!bytes)
     return std::nullopt;
-  return std::string(bytes->begin(), bytes->end());
+  std::string decoded(bytes->begin(), bytes->end());
+  // Only the canonical text (RFC 4648 section 3.5: the last character's spare bits are zero)
+  // is taken, so that no second text reads as the same signature.
+  if (base64url(decoded) != text)
+    return std::nullopt;
+  return decoded;
 }
 
 std::string compact(const objc::Dictionary& payload, const JwsSigner& signer, bool validSignature) {

@@ -8,6 +8,7 @@
 #include <openssl/pem.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -70,6 +71,44 @@ TEST(Es256SignerTest, SignaturesCheckOutWithTheKeyAndFailOnceAnythingChanges) {
   EXPECT_FALSE(signer->verify("input", std::string(64, '\0')));
   for (const char* broken : {"", "a.b", "a.b.c.d", "..", "e30.e30.!!!"})
     EXPECT_FALSE(jws::verify(broken, *signer)) << broken;
+}
+
+// A 64-byte signature ends in a character with 4 spare bits: the 15 other characters with the
+// same 2 data bits would decode to the same signature. Only the written one verifies.
+TEST(Es256SignerTest, OnlyTheCanonicalSignatureTextVerifies) {
+  auto signer = Es256Signer::generate();
+  std::string signedText = jws::compact(kPayload, *signer);
+  ASSERT_TRUE(jws::verify(signedText, *signer));
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  int verified = 0;
+  for (char last : alphabet) {
+    std::string variant = signedText;
+    variant.back() = last;
+    verified += jws::verify(variant, *signer) ? 1 : 0;
+  }
+  EXPECT_EQ(verified, 1);
+}
+
+TEST(Es256SignerTest, Base64urlDecodesOnlyCanonicalTexts) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> bytes;
+  };
+  const Case cases[] = {
+      {"", std::string()},
+      {"AA", std::string(1, '\0')},
+      {"AB", std::nullopt},  // spare bits set
+      {"_w", std::string(1, '\xff')},
+      {"_x", std::nullopt},
+      {"AAA", std::string(2, '\0')},
+      {"AAB", std::nullopt},
+      {"AAAA", std::string(3, '\0')},
+      {"A", std::nullopt},     // no whole byte
+      {"AA==", std::nullopt},  // padding is not written
+      {"+/8", std::nullopt},   // the standard alphabet's characters
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(jws::base64urlDecode(c.text), c.bytes) << c.text;
 }
 
 TEST(Es256SignerTest, KeysComeFromPEMAndOnlyP256KeysAreTaken) {
