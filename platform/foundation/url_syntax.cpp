@@ -104,6 +104,25 @@ std::string merge(const Parts& base, std::string_view referencePath) {
   return base.path.substr(0, slash + 1) + std::string(referencePath);
 }
 
+// The path as it must be written so that it reads back as a path. A text never holds these
+// forms, but appending a component or resolving a reference can make them: without an
+// authority, a path that starts with "//" would read as one; without a scheme either, a first
+// segment with a colon after scheme characters would read as a scheme. The character that
+// would be misread is percent-encoded, so the decoded path stays the same.
+std::string pathAsWritten(const Parts& parts) {
+  std::string path = parts.path;
+  if (parts.authority)
+    return path;
+  if (path.starts_with("//"))
+    return "/%2F" + path.substr(2);
+  if (parts.scheme)
+    return path;
+  std::size_t colon = path.find(':');
+  if (colon != path.npos && colon < path.find('/') && isValidScheme(path.substr(0, colon)))
+    path.replace(colon, 1, "%3A");
+  return path;
+}
+
 }  // namespace
 
 std::optional<Parts> parse(std::string_view text) {
@@ -162,7 +181,7 @@ std::string compose(const Parts& parts) {
     text += *parts.scheme + ":";
   if (parts.authority)
     text += "//" + *parts.authority;
-  text += parts.path;
+  text += pathAsWritten(parts);
   if (parts.query)
     text += "?" + *parts.query;
   if (parts.fragment)

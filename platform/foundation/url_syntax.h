@@ -28,6 +28,8 @@ struct Authority {
 // non-ASCII, '"', '<', '\\', ...), a '%' without two hex digits, a second '#', brackets
 // outside the host, or a port that is not a number.
 std::optional<Parts> parse(std::string_view text);
+// The text of the parts. It reads back as the same parts, but for a path that would read as an
+// authority or a scheme: that path is written with the misread character percent-encoded.
 std::string compose(const Parts& parts);
 // The target of `reference` taken relative to `base` (RFC 3986 section 5.2).
 Parts resolve(const Parts& base, const Parts& reference);

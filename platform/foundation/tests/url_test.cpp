@@ -157,6 +157,40 @@ TEST(NSURLTest, AppendingAPathComponentEncodesItAndKeepsTheQuery) {
   EXPECT_TRUE(root->URLByAppendingPathComponent(tmpName)->hasDirectoryPath());
 }
 
+// Appending to, or resolving against, a URL without an authority can make a path that would
+// read as a host ("//...") or a scheme ("x:..."): its text escapes the misread character, so
+// the URL reads back from its text as what was composed.
+TEST(NSURLTest, AComposedPathReadsBackAsAPath) {
+  struct Case {
+    std::string_view url, component, absolute, path;
+    bool resolve;
+  } cases[] = {
+      {"lanthor:", "//evil.example/x", "lanthor:/%2Fevil.example/x", "//evil.example/x", false},
+      {"?q", "javascript:alert", "javascript%3Aalert?q", "javascript:alert", false},
+      {"a/b", "..//x", "/%2Fx", "//x", true},
+      {"?q", "./javascript:alert", "javascript%3Aalert", "javascript:alert", true},
+      {"lanthor:a/b", "..//evil.example/x", "lanthor:/%2Fevil.example/x", "//evil.example/x", true},
+      // What needs no escaping stays as it is.
+      {"?q", "1a:b", "1a:b?q", "1a:b", false},
+      {"lanthor:", "x:y", "lanthor:x:y", "x:y", false},
+      {"https://h.example", "//p", "https://h.example///p", "///p", false},
+  };
+  for (const auto& c : cases) {
+    auto url = NSURL::URLWithString(c.url);
+    ASSERT_TRUE(url) << c.url;
+    auto composed = c.resolve ? NSURL::URLWithStringRelativeToURL(c.component, url)
+                              : url->URLByAppendingPathComponentIsDirectory(c.component, false);
+    ASSERT_TRUE(composed) << c.component;
+    EXPECT_EQ(composed->absoluteString(), c.absolute) << c.url << " + " << c.component;
+    EXPECT_EQ(composed->path(), c.path) << c.url << " + " << c.component;
+    auto reread = NSURL::URLWithString(composed->absoluteString());
+    ASSERT_TRUE(reread) << composed->absoluteString();
+    EXPECT_EQ(reread->scheme(), url->scheme()) << composed->absoluteString();
+    EXPECT_EQ(reread->host(), url->host()) << composed->absoluteString();
+    EXPECT_EQ(reread->path(), c.path) << composed->absoluteString();
+  }
+}
+
 TEST(NSURLTest, SecurityScopedAccessIsCountedPerURLAndCanBeRefused) {
   SecurityScopedAccess::reset();
   auto picked = NSURL::fileURLWithPath("/outside/picked.pdf");
