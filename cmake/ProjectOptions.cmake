@@ -19,6 +19,16 @@ elseif(NOT LANTHOR_SANITIZE STREQUAL "")
   message(FATAL_ERROR "Unknown LANTHOR_SANITIZE value: ${LANTHOR_SANITIZE}")
 endif()
 
+# The libFuzzer targets of fuzz/. Every library gets the fuzzer's coverage instrumentation, so
+# a target sees the code it drives, and -O1, so that it runs fast enough to be worth fuzzing.
+option(LANTHOR_FUZZ "Build the fuzz targets (needs LANTHOR_SANITIZE=asan-ubsan)" OFF)
+if(LANTHOR_FUZZ)
+  if(NOT LANTHOR_SANITIZE STREQUAL "asan-ubsan")
+    message(FATAL_ERROR "LANTHOR_FUZZ needs LANTHOR_SANITIZE=asan-ubsan")
+  endif()
+  target_compile_options(lanthor_options INTERFACE -fsanitize=fuzzer-no-link -O1)
+endif()
+
 # lanthor_library(<name> SOURCES ... [DEPS ...])
 # A shared library of this project, built with the project's options.
 function(lanthor_library name)
