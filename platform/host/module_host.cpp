@@ -8,6 +8,7 @@
 #include "host/globals.h"
 #include "host/host_error.h"
 #include "platform/foundation/log.h"
+#include "platform/host/entry_function.h"
 #include "platform/host/host_classes.h"
 #include "platform/objc/runtime.h"
 
@@ -84,6 +85,13 @@ std::vector<std::string> ModuleHost::load() {
     if (!runtime.hasClass(className)) {
       problems.push_back("module " + inQuotes(name) + ": class " + inQuotes(className) +
                          " is not registered in the object runtime");
+    } else if (!runtime.isSubclassOf(className, ScriptModuleBase::kClassName) &&
+               entryFunctionsOf(className).empty()) {
+      // A hook or options class named by mistake would give the script an empty module.
+      problems.push_back("module " + inQuotes(name) + ": class " + inQuotes(className) +
+                         " is no script module: it has no s_<function>ByJs class methods and "
+                         "does not derive from " +
+                         std::string(ScriptModuleBase::kClassName));
     }
   }
   for (const auto& options : configuration_.options) {

@@ -87,14 +87,13 @@ void installConsole(ScriptEngine& engine) {
     return 0;
   });
   defineNative(engine, natives, "setTimeout", [&engine](duk_context* c) {
-    double delay = duk_get_number_default(c, 1, 0);
+    std::int32_t delay = timerNumber(duk_get_number_default(c, 1, 0));
     duk_dup(c, 0);
     duk_push_number(c, static_cast<double>(engine.timers().start(delay)));
     return 1;
   });
   defineNative(engine, natives, "clearTimeout", [&engine](duk_context* c) {
-    double id = duk_get_number_default(c, 0, 0);
-    if (id >= 1)
+    if (std::int32_t id = timerNumber(duk_get_number_default(c, 0, 0)); id > 0)
       engine.timers().cancel(static_cast<std::uint64_t>(id));
     return 0;
   });

@@ -166,10 +166,15 @@ std::string errorReport(duk_context* ctx, duk_idx_t index) {
 }
 
 std::string cesuToUtf8(std::string_view text) {
+  // Surrogates start with ED; most texts have none and are UTF-8 already.
+  std::size_t first = text.find('\xED');
+  if (first == std::string_view::npos)
+    return std::string(text);
   std::string out;
   out.reserve(text.size());
+  out.append(text.substr(0, first));
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  for (std::size_t i = 0; i < text.size();) {
+  for (std::size_t i = first; i < text.size();) {
     // A high surrogate ED A0..AF xx followed by a low surrogate ED B0..BF xx.
     if (i + 5 < text.size() && byte(i) == 0xED && (byte(i + 1) & 0xF0) == 0xA0 &&
         byte(i + 3) == 0xED && (byte(i + 4) & 0xF0) == 0xB0) {

@@ -17,6 +17,7 @@
 
 #include "host/host_error.h"
 #include "host/script_module.h"
+#include "platform/host/entry_function.h"
 #include "platform/host/module_host.h"
 #include "platform/objc/argument_error.h"
 #include "platform/objc/runtime.h"
@@ -33,30 +34,12 @@ namespace {
 using detail::ScriptFailure;
 
 constexpr const char* kModuleCacheKey = "modules";
-constexpr std::string_view kEntryPrefix = "s_";
-constexpr std::string_view kEntrySuffix = "ByJs";
 
 struct ScriptFunction {
   std::string name;      // "sk2Purchase"
   std::string selector;  // "s_sk2PurchaseByJs::::" or "logEvent:withCallback:"
   std::size_t arity = 0;
 };
-
-// "s_sk2PurchaseByJs::::" -> sk2Purchase with 4 arguments; none for other selectors.
-std::optional<ScriptFunction> entryFunction(const std::string& selector) {
-  if (!selector.starts_with(kEntryPrefix))
-    return std::nullopt;
-  auto colons = selector.find(':');
-  std::string head = selector.substr(0, colons);
-  std::string tail = colons == std::string::npos ? "" : selector.substr(colons);
-  if (tail.find_first_not_of(':') != std::string::npos || !head.ends_with(kEntrySuffix) ||
-      head.size() <= kEntryPrefix.size() + kEntrySuffix.size()) {
-    return std::nullopt;
-  }
-  std::string name =
-      head.substr(kEntryPrefix.size(), head.size() - kEntryPrefix.size() - kEntrySuffix.size());
-  return ScriptFunction{name, selector, tail.size()};
-}
 
 std::string setterFor(const std::string& key) {
   std::string setter = "set" + key + ":";
@@ -138,6 +121,8 @@ ScriptEngine::NativeBody moduleFunction(ScriptEngine& engine,
     }
     if (engine.hasEnded())
       throw ScriptFailure("the run has ended");
+    if (engine.answerThrew())
+      return 0;  // the call ends with the answer's error
     if (!result.isNil())
       engine.traceLine(traceReturn(label, result));
     try {
@@ -157,10 +142,8 @@ std::vector<ScriptFunction> functionsOf(host::ModuleHost& modules, const std::st
       functions.push_back({method.methodName, method.selector, method.argumentCount});
     return functions;
   }
-  for (const auto& selector : objc::Runtime::shared().ownClassSelectors(className)) {
-    if (auto function = entryFunction(selector))
-      functions.push_back(*function);
-  }
+  for (auto& function : host::entryFunctionsOf(className))
+    functions.push_back({std::move(function.name), std::move(function.selector), function.arity});
   return functions;
 }
 

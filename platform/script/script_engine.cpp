@@ -27,6 +27,8 @@ struct ScriptEngine::Native {
 
 namespace {
 
+constexpr const char* kNativeCallErrorsKey = "nativeCallErrors";
+
 // Every Duktape call that can throw runs protected, so this means a fault of our own.
 void fatalError(void*, const char* message) {
   std::fprintf(stderr, "script engine: fatal error: %s\n", message ? message : "");
@@ -57,6 +59,10 @@ ScriptEngine::~ScriptEngine() {
 }
 
 void ScriptEngine::install() {
+  duk_push_heap_stash(ctx_);
+  duk_push_bare_object(ctx_);  // the errors kept for native calls, by nesting level
+  duk_put_prop_string(ctx_, -2, kNativeCallErrorsKey);
+  duk_pop(ctx_);
   installConversion(*this);
   installConsole(*this);
   installHost(*this);
@@ -146,6 +152,16 @@ int ScriptEngine::trampoline(duk_context* ctx) {
 }
 
 int ScriptEngine::runNative(Native& native, duk_context* ctx) {
+  ScriptEngine& engine = *native.engine;
+  ++engine.nativeCalls_;
+  int results = runBody(native, ctx);
+  if (engine.takeErrorOfNativeCall())
+    results = -1;  // what an answer threw came first
+  --engine.nativeCalls_;
+  return results;
+}
+
+int ScriptEngine::runBody(Native& native, duk_context* ctx) {
   try {
     ScriptEngine& engine = *native.engine;
     if (engine.hasEnded())
@@ -158,6 +174,47 @@ int ScriptEngine::runNative(Native& native, duk_context* ctx) {
     duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", "native code failed");
   }
   return -1;
+}
+
+bool ScriptEngine::keepErrorForNativeCall(int index) {
+  if (nativeCalls_ == 0)
+    return false;
+  index = duk_normalize_index(ctx_, index);
+  auto level = static_cast<duk_uarridx_t>(nativeCalls_);
+  duk_push_heap_stash(ctx_);
+  duk_get_prop_string(ctx_, -1, kNativeCallErrorsKey);
+  bool kept = !duk_has_prop_index(ctx_, -1, level);  // a bare object: no traps
+  if (kept) {
+    duk_dup(ctx_, index);
+    duk_put_prop_index(ctx_, -2, level);
+  }
+  duk_pop_2(ctx_);
+  return kept;
+}
+
+bool ScriptEngine::answerThrew() {
+  if (nativeCalls_ == 0)
+    return false;
+  duk_push_heap_stash(ctx_);
+  duk_get_prop_string(ctx_, -1, kNativeCallErrorsKey);
+  bool threw = duk_has_prop_index(ctx_, -1, static_cast<duk_uarridx_t>(nativeCalls_));
+  duk_pop_2(ctx_);
+  return threw;
+}
+
+bool ScriptEngine::takeErrorOfNativeCall() {
+  auto level = static_cast<duk_uarridx_t>(nativeCalls_);
+  duk_push_heap_stash(ctx_);
+  duk_get_prop_string(ctx_, -1, kNativeCallErrorsKey);
+  if (!duk_has_prop_index(ctx_, -1, level)) {
+    duk_pop_2(ctx_);
+    return false;
+  }
+  duk_get_prop_index(ctx_, -1, level);
+  duk_del_prop_index(ctx_, -2, level);
+  duk_remove(ctx_, -2);
+  duk_remove(ctx_, -2);
+  return true;
 }
 
 void ScriptEngine::deliver(std::uint64_t id, const std::string& label,
@@ -181,8 +238,12 @@ void ScriptEngine::deliver(std::uint64_t id, const std::string& label,
     fail("the answer to " + label + " cannot reach the script: " + e.what());
     return;
   }
-  if (duk_pcall(ctx_, static_cast<duk_idx_t>(values.size())) != DUK_EXEC_SUCCESS)
-    failWithError(-1, "");
+  if (duk_pcall(ctx_, static_cast<duk_idx_t>(values.size())) != DUK_EXEC_SUCCESS) {
+    // Near the engine's recursion limit there is no room to report the error here: the
+    // native call takes it out to where the script can catch it, or reports it from there.
+    if (hasEnded() || !keepErrorForNativeCall(-1))
+      failWithError(-1, "");
+  }
   duk_set_top(ctx_, top);
 }
 

@@ -88,8 +88,13 @@ class ScriptEngine : public std::enable_shared_from_this<ScriptEngine> {
   // Pushes a new script function named `name` that runs `body`.
   void pushNative(std::string name, NativeBody body);
   // Calls the script function held for callback `id` with `values`, unless the run has ended
-  // or the function is gone. `label` names the answer in the trace.
+  // or the function is gone. `label` names the answer in the trace. An error the function
+  // throws while a native call from script is running (an answer given before the call
+  // returns) comes out of that call, as from any function the call runs; otherwise it ends
+  // the run.
   void deliver(std::uint64_t id, const std::string& label, const std::vector<objc::Value>& values);
+  // Whether an answer threw during the native call running now: the call ends with that error.
+  bool answerThrew();
   // Calls the function on top of the stack with no arguments, popping it; a throw is reported
   // and ends the run.
   void callTopFunction(const std::string& what);
@@ -120,6 +125,12 @@ class ScriptEngine : public std::enable_shared_from_this<ScriptEngine> {
   struct Native;
   static int trampoline(duk_context* ctx);
   static int runNative(Native& native, duk_context* ctx);
+  static int runBody(Native& native, duk_context* ctx);
+  // Keeps the error at `index` for the running native call to throw; false when it cannot (no
+  // native call runs, or the call holds an error already).
+  bool keepErrorForNativeCall(int index);
+  // Pushes the error kept for the native call returning now; false when there is none.
+  bool takeErrorOfNativeCall();
 
   EngineOptions options_;
   duk_context* ctx_ = nullptr;
@@ -127,6 +138,7 @@ class ScriptEngine : public std::enable_shared_from_this<ScriptEngine> {
   std::unique_ptr<Timers> timers_;
   std::vector<std::unique_ptr<Native>> natives_;
   int depth_ = 0;
+  int nativeCalls_ = 0;  // native calls from script running now, nested
   std::optional<int> endStatus_;
 };
 

@@ -38,6 +38,16 @@ void pushTimerFunctions(duk_context* ctx) {
 
 }  // namespace
 
+std::int32_t timerNumber(double number) {
+  if (!std::isfinite(number))
+    return 0;
+  double wrapped = std::fmod(std::trunc(number), 4294967296.0);  // exact, within ±2^32
+  if (wrapped < 0)
+    wrapped += 4294967296.0;
+  auto bits = static_cast<std::uint32_t>(wrapped);
+  return static_cast<std::int32_t>(bits);  // two's complement, as the web platform reads it
+}
+
 Timers::Timers(ScriptEngine& engine) : engine_(engine) {
   registerProbe();
 }
@@ -46,7 +56,7 @@ Timers::~Timers() {
   cancelAll();
 }
 
-std::uint64_t Timers::start(double milliseconds) {
+std::uint64_t Timers::start(std::int32_t milliseconds) {
   duk_context* ctx = engine_.context();
   std::uint64_t id = next_++;
   pushTimerFunctions(ctx);
@@ -55,7 +65,7 @@ std::uint64_t Timers::start(double milliseconds) {
   duk_pop(ctx);
 
   ++waitingTimers;
-  if (!(std::isfinite(milliseconds) && milliseconds > 0)) {
+  if (milliseconds <= 0) {
     // No delay: behind the blocks queued so far, in order, as the main queue runs them.
     pending_.emplace(id, nullptr);
     dispatch::mainAsync([engine = engine_.weak_from_this(), id] {
@@ -64,8 +74,7 @@ std::uint64_t Timers::start(double milliseconds) {
     });
     return id;
   }
-  auto delay =
-      std::chrono::microseconds(static_cast<std::int64_t>(std::min(milliseconds, 1e9) * 1000));
+  auto delay = std::chrono::milliseconds(milliseconds);
   auto timer = std::make_unique<asio::steady_timer>(dispatch::MainQueue::shared().context(), delay);
   timer->async_wait([engine = engine_.weak_from_this(), id](const std::error_code& error) {
     if (error)

@@ -14,6 +14,10 @@ namespace script {
 
 class ScriptEngine;
 
+// A script number as the web platform reads a timer's delay or id (a 32-bit `long`): NaN and
+// infinities are 0, fractions are cut off, and the rest wraps around modulo 2^32.
+std::int32_t timerNumber(double number);
+
 class Timers {
  public:
   explicit Timers(ScriptEngine& engine);
@@ -21,8 +25,9 @@ class Timers {
   Timers(const Timers&) = delete;
   Timers& operator=(const Timers&) = delete;
 
-  // Starts a timer for the function on top of the stack (popped); returns its id.
-  std::uint64_t start(double milliseconds);
+  // Starts a timer for the function on top of the stack (popped); returns its id. A delay of
+  // 0 or less runs it without delay.
+  std::uint64_t start(std::int32_t milliseconds);
   void cancel(std::uint64_t id);
   void cancelAll();
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "host/script_json_object.h"
 #include "host/script_record.h"
@@ -18,6 +19,10 @@ using detail::ScriptFailure;
 
 // Deeper than this, a value is taken to refer to itself.
 constexpr int kMaxDepth = 128;
+// What one conversion carries at most: a value whose parts are shared many times over is
+// as large as its parts counted in every place they appear.
+constexpr std::size_t kMaxValues = 100'000;
+constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
 // Whole numbers up to this size are exact in both a double and an int64.
 constexpr double kMaxExactInteger = 9007199254740992.0;  // 2^53
 
@@ -50,19 +55,29 @@ bool isHandle(duk_context* ctx, int index) {
   return prototypeIs(ctx, index, kHandlePrototypeKey);
 }
 
+// The object a handle stands for. Only a handle itself (its prototype is the handles'
+// prototype, which holds no pointer) owns one: an object made from a handle
+// (Object.create(handle)) inherits the pointer and the finalizer, but owns nothing.
 objc::Id* handlePointer(duk_context* ctx, int index) {
-  duk_get_prop_string(ctx, index, detail::kObjectPointerKey);  // own hidden property
+  if (!isHandle(ctx, index))
+    return nullptr;
+  duk_get_prop_string(ctx, index, detail::kObjectPointerKey);
   auto* pointer = static_cast<objc::Id*>(duk_get_pointer(ctx, -1));
   duk_pop(ctx);
   return pointer;
 }
 
 duk_ret_t finalizeHandle(duk_context* ctx) {
-  // Runs on the main thread during garbage collection or heap destruction.
-  duk_get_prop_string(ctx, 0, detail::kObjectPointerKey);
-  auto* pointer = static_cast<objc::Id*>(duk_get_pointer(ctx, -1));
-  duk_pop(ctx);
-  delete pointer;  // Duktape runs an object's finalizer once
+  // Runs on the main thread during garbage collection or heap destruction, once per object
+  // that inherits it; the script may also call it (Duktape.fin hands it out). So it releases
+  // only what the object owns, and leaves the handle standing for nothing.
+  objc::Id* pointer = handlePointer(ctx, 0);
+  if (!pointer)
+    return 0;
+  delete pointer;
+  duk_push_string(ctx, detail::kObjectPointerKey);
+  duk_push_pointer(ctx, nullptr);
+  duk_def_prop(ctx, 0, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_FORCE);  // the handle is frozen
   return 0;
 }
 
@@ -74,21 +89,16 @@ objc::Value numberToNative(double number) {
   return number;
 }
 
-objc::Value bytesToNative(duk_context* ctx, int index) {
-  duk_size_t size = 0;
-  auto* data = static_cast<const std::uint8_t*>(duk_get_buffer_data(ctx, index, &size));
-  return objc::Bytes(data, data + (data ? size : 0));
-}
-
 class FromScript {
  public:
   FromScript(ScriptEngine& engine, const ToNative& how)
       : engine_(engine), ctx_(engine.context()), how_(how) {}
 
-  objc::Value convert(int index, const std::string& label, int depth) {
+  objc::Value convert(int index, int depth) {
     index = duk_normalize_index(ctx_, index);
     if (depth > kMaxDepth)
       throw ScriptFailure("the value is nested too deeply (does it contain itself?)");
+    countValues(1);
     detail::reserveStack(ctx_, 8);
     switch (duk_get_type(ctx_, index)) {
       case DUK_TYPE_NONE:
@@ -103,26 +113,26 @@ class FromScript {
       case DUK_TYPE_STRING:
         if (duk_is_symbol(ctx_, index))
           throw ScriptFailure("a symbol cannot be passed to native code");
-        return detail::stringValue(ctx_, index);
+        return text(index);
       case DUK_TYPE_BUFFER:
-        return bytesToNative(ctx_, index);
+        return bytes(index);
       case DUK_TYPE_LIGHTFUNC:
-        return callback(index, label);
+        return callback(index);
       case DUK_TYPE_OBJECT:
-        return object(index, label, depth);
+        return object(index, depth);
       default:
         throw ScriptFailure("a raw pointer cannot be passed to native code");
     }
   }
 
  private:
-  objc::Value object(int index, const std::string& label, int depth) {
+  objc::Value object(int index, int depth) {
     if (duk_is_function(ctx_, index))
-      return callback(index, label);
+      return callback(index);
     if (duk_is_buffer_data(ctx_, index))
-      return bytesToNative(ctx_, index);
+      return bytes(index);
     if (duk_is_array(ctx_, index))
-      return array(index, label, depth);
+      return array(index, depth);
     if (isHandle(ctx_, index)) {
       objc::Id* pointer = handlePointer(ctx_, index);
       if (!pointer)
@@ -130,19 +140,28 @@ class FromScript {
       return objc::Value(*pointer);
     }
     if (prototypeIs(ctx_, index, kObjectPrototypeKey) || hasNoPrototype(ctx_, index))
-      return dictionary(index, label, depth);
+      return dictionary(index, depth);
+    if (madeFromHandle(index))
+      throw ScriptFailure("an object made from a handle is not a handle");
     throw ScriptFailure("a " + detail::constructorName(ctx_, index) +
                         " cannot be passed to native code");
   }
 
-  objc::Value array(int index, const std::string& label, int depth) {
+  objc::Value array(int index, int depth) {
     std::size_t length = detail::arrayLength(ctx_, index);
+    if (length > kMaxValues - values_) {
+      throw ScriptFailure("an array of " + std::to_string(length) +
+                          " elements is too large (at most " + std::to_string(kMaxValues) +
+                          " values in all)");
+    }
     objc::Array items;
     items.reserve(length);
     for (std::size_t i = 0; i < length; ++i) {
       duk_push_uint(ctx_, static_cast<duk_uint_t>(i));
       detail::getProperty(ctx_, index);
-      objc::Value item = convert(-1, label + "[" + std::to_string(i) + "]", depth + 1);
+      path_.push_back({nullptr, i});
+      objc::Value item = convert(-1, depth + 1);
+      path_.pop_back();
       duk_pop(ctx_);
       // The platform's arrays hold no nil.
       items.push_back(item.isNil() ? objc::Value(objc::Null{}) : std::move(item));
@@ -150,16 +169,18 @@ class FromScript {
     return items;
   }
 
-  objc::Value dictionary(int index, const std::string& label, int depth) {
+  objc::Value dictionary(int index, int depth) {
     detail::pushOwnKeys(ctx_, index);
     int keys = duk_normalize_index(ctx_, -1);
     std::size_t count = duk_get_length(ctx_, keys);  // our own array of texts
     objc::Dictionary entries;
     for (std::size_t i = 0; i < count; ++i) {
       duk_get_prop_index(ctx_, keys, static_cast<duk_uarridx_t>(i));
-      std::string key = detail::stringValue(ctx_, -1);
+      std::string key = text(-1).asText();
       detail::getProperty(ctx_, index);  // consumes the key
-      objc::Value value = convert(-1, label + "." + key, depth + 1);
+      path_.push_back({&key, 0});
+      objc::Value value = convert(-1, depth + 1);
+      path_.pop_back();
       duk_pop(ctx_);
       if (!value.isNil())
         entries.set(std::move(key), std::move(value));
@@ -168,7 +189,17 @@ class FromScript {
     return entries;
   }
 
-  objc::Value callback(int index, const std::string& label) {
+  // The label of the value being converted: the call's, with the keys and indexes that lead
+  // to it. Made only for callbacks, which keep it.
+  std::string labelHere() const {
+    std::string label = how_.label;
+    for (const auto& step : path_)
+      label += step.key ? "." + *step.key : "[" + std::to_string(step.index) + "]";
+    return label;
+  }
+
+  objc::Value callback(int index) {
+    std::string label = labelHere();
     auto table = engine_.callbacks();
     std::uint64_t id = table->nextId();
     pushStashEntry(ctx_, kCallbacksKey);
@@ -181,9 +212,55 @@ class FromScript {
     return std::make_shared<ScriptFunctionCallback>(engine, table, id, label);
   }
 
+  objc::Value text(int index) {
+    duk_size_t size = 0;
+    duk_get_lstring(ctx_, index, &size);
+    countTextBytes(size);
+    return detail::stringValue(ctx_, index);
+  }
+
+  objc::Value bytes(int index) {
+    duk_size_t size = 0;
+    auto* data = static_cast<const std::uint8_t*>(duk_get_buffer_data(ctx_, index, &size));
+    if (!data)
+      size = 0;
+    countTextBytes(size);
+    return objc::Bytes(data, data + size);
+  }
+
+  bool madeFromHandle(int index) {
+    duk_get_prototype(ctx_, index);
+    bool fromHandle = duk_is_object(ctx_, -1) && isHandle(ctx_, -1);
+    duk_pop(ctx_);
+    return fromHandle;
+  }
+
+  void countValues(std::size_t count) {
+    if (count > kMaxValues - values_) {
+      throw ScriptFailure("the value is too large (at most " + std::to_string(kMaxValues) +
+                          " values in all; a part used in several places counts each time)");
+    }
+    values_ += count;
+  }
+
+  void countTextBytes(std::size_t size) {
+    if (size > kMaxTextBytes - textBytes_) {
+      throw ScriptFailure("the value's texts and bytes are too large (at most " +
+                          std::to_string(kMaxTextBytes >> 20) + " MiB in all)");
+    }
+    textBytes_ += size;
+  }
+
   ScriptEngine& engine_;
   duk_context* ctx_;
   const ToNative& how_;
+  struct PathStep {
+    const std::string* key;  // or, when null, an index
+    std::size_t index;
+  };
+  std::vector<PathStep> path_;  // from the value converted to the one converted now
+  std::size_t values_ = 0;      // counted so far, this value and its parts
+  std::size_t textBytes_ = 0;   // of texts, keys and bytes so far
 };
 
 class ToScript {
@@ -315,7 +392,7 @@ class ToScript {
 }  // namespace
 
 objc::Value toNative(ScriptEngine& engine, int index, const ToNative& how) {
-  return FromScript(engine, how).convert(index, how.label, 0);
+  return FromScript(engine, how).convert(index, 0);
 }
 
 void pushScriptValue(ScriptEngine& engine, const objc::Value& value) {

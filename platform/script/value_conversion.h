@@ -17,7 +17,10 @@
 //   any other object -> a handle: a frozen object { className, description? } that stands
 //   for the object and gives it back when passed to native code.
 //
-// A value that cannot be carried throws detail::ScriptFailure naming it. Main thread only.
+// A value that cannot be carried throws detail::ScriptFailure naming it. So does a script value
+// too large to carry, found out before it is copied: more than 100,000 values (the value,
+// every element and every entry, counted in each place a shared part appears), more than
+// 16 MiB of texts, keys and bytes together, or more than 128 levels. Main thread only.
 
 #include <cstdint>
 #include <string>

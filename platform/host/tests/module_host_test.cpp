@@ -124,8 +124,32 @@ TEST_F(ModuleHostTest, UnknownClassesAreNamedAndLeftOut) {
   EXPECT_THROW(modules.moduleClassName("signin"), HostError);
 }
 
+// Registers (once) an entry class with one script function.
+void registerPingEntry(const std::string& name) {
+  if (!objc::Runtime::shared().hasClass(name)) {
+    objc::Runtime::shared().registerClass(
+        {.name = name, .classMethods = {{"s_pingByJs", [](objc::Args) { return objc::Value(); }}}});
+  }
+}
+
+TEST_F(ModuleHostTest, AModuleClassMustServeScriptFunctions) {
+  registerHookClass("MistakenHook", {"onCreate"});
+  registerPingEntry("PingEntry");
+  testing::registerEchoModule();
+  ModuleHost modules({.modules = {{"hook", "MistakenHook"},
+                                  {"ping", "PingEntry"},
+                                  {"echo", "TestEchoModule"},
+                                  {"base", "ScriptModuleBase"}},
+                      .hooks = {"MistakenHook"}});
+  EXPECT_EQ(modules.load(),
+            (std::vector<std::string>{
+                "module 'hook': class 'MistakenHook' is no script module: it has no "
+                "s_<function>ByJs class methods and does not derive from ScriptModuleBase",
+            }));
+}
+
 TEST_F(ModuleHostTest, OptionsClassesMustBeRegisteredAndBelongToAConfiguredModule) {
-  registerHookClass("OptionsEntry", {});
+  registerPingEntry("OptionsEntry");
   ModuleHost modules({.modules = {{"signin", "OptionsEntry"}},
                       .options = {{"signin", "signIn", "NoSuchJSONObject"},
                                   {"signin", "other", "OptionsEntry"},

@@ -109,6 +109,50 @@ TEST_F(EngineTest, AnErrorInAnAnswerGivenDuringACallUnwindsTheCallingScript) {
   EXPECT_TRUE(console().empty());
 }
 
+TEST_F(EngineTest, TheCallingScriptCanCatchWhatAnAnswerGivenDuringTheCallThrows) {
+  registerTestModules();
+  makeEngine(std::make_shared<host::ModuleHost>(testModuleConfiguration()));
+  EXPECT_TRUE(run(R"(
+    try {
+      host.require('shop').answerNow(function () { throw new Error('inside'); });
+    } catch (e) {
+      console.log('caught: ' + e.message);
+    }
+  )"));
+  EXPECT_EQ(console(), (std::vector<std::string>{"caught: inside"}));
+  EXPECT_EQ(diagnostics_.text(), "");
+}
+
+// Answers given during the call that call the module again nest native calls until the
+// engine's recursion limit: its error reaches the script like any other.
+constexpr const char* kAnswersThatCallAgain = R"(
+  var shop = host.require('shop');
+  var depth = 0;
+  function again() { depth++; shop.answerNow(again); }
+)";
+
+TEST_F(EngineTest, RecursionBeyondTheEnginesLimitIsAnErrorTheScriptCanCatch) {
+  registerTestModules();
+  makeEngine(std::make_shared<host::ModuleHost>(testModuleConfiguration()));
+  EXPECT_TRUE(run(std::string(kAnswersThatCallAgain) + R"(
+    try { again(); } catch (e) { console.log(e.name + ', ' + (depth > 100)); }
+    console.log('the run goes on');
+  )"));
+  EXPECT_EQ(console(), (std::vector<std::string>{"RangeError, true", "the run goes on"}));
+  EXPECT_EQ(diagnostics_.text(), "");
+}
+
+TEST_F(EngineTest, UncaughtRecursionBeyondTheEnginesLimitIsReportedWithItsMessageAndStack) {
+  registerTestModules();
+  makeEngine(std::make_shared<host::ModuleHost>(testModuleConfiguration()));
+  EXPECT_FALSE(run(std::string(kAnswersThatCallAgain) + "again();"));
+  EXPECT_EQ(status_, kStatusScriptError);
+  ASSERT_EQ(diagnostics_.reports().size(), 1u);
+  EXPECT_TRUE(diagnostics_.text().starts_with("RangeError: ")) << diagnostics_.text();
+  EXPECT_NE(diagnostics_.text().find("at again (app.js:4)"), std::string::npos)
+      << diagnostics_.text();
+}
+
 TEST_F(EngineTest, TimersRunInDelayOrderAndCountAsPendingWork) {
   ASSERT_TRUE(run(R"(
     setTimeout(function (a, b) { console.log('late', a, b); }, 20, 'x', 'y');
@@ -133,6 +177,34 @@ TEST_F(EngineTest, TimersRunInDelayOrderAndCountAsPendingWork) {
   EXPECT_EQ(console()[4], "the timer");
   EXPECT_TRUE(dispatch::pendingWork().empty());
   EXPECT_EQ(errorOf("setTimeout('code', 1)"), "setTimeout needs a function");
+}
+
+TEST_F(EngineTest, TimerDelaysAndIdsAreReadAsTheWebPlatformReadsThem) {
+  // Delays and ids are 32-bit whole numbers: what is not a number, infinite, negative or wraps
+  // to a negative number runs without delay; 2^32 + 1 is 1 millisecond.
+  ASSERT_TRUE(run(R"(
+    var delays = [NaN, Infinity, -Infinity, -5, 2147483648, 4294967296, 4294967297, 1e300, 0.9,
+                  'soon', null];
+    delays.forEach(function (delay, i) {
+      setTimeout(function () { console.log(String(delay)); }, delay);
+    });
+    [Infinity, -Infinity, NaN, 1e300, -1e300, 4294967296, -1, 0.5].forEach(function (id) {
+      clearTimeout(id);
+    });
+  )"));
+  ASSERT_TRUE(pumpUntil([&] { return console().size() == 11; }));
+  EXPECT_EQ(console(), (std::vector<std::string>{"NaN", "Infinity", "-Infinity", "-5", "2147483648",
+                                                 "4294967296", "1e+300", "0.9", "soon", "null",
+                                                 "4294967297"}));
+  // An id is read the same way: 2^32 + 1 names timer 1.
+  ASSERT_TRUE(run(R"(
+    var first = setTimeout(function () { console.log('cancelled'); }, 1);
+    clearTimeout(first + 4294967296);
+    setTimeout(function () { console.log('kept'); }, 2);
+  )"));
+  ASSERT_TRUE(pumpUntil([&] { return console().size() == 12; }));
+  EXPECT_EQ(console().back(), "kept");
+  EXPECT_TRUE(dispatch::pendingWork().empty());
 }
 
 }  // namespace

@@ -131,6 +131,57 @@ TEST_F(ValueConversionTest, HandlesReleaseTheirObjectsWhenCollected) {
   EXPECT_TRUE(watched.expired());
 }
 
+TEST_F(ValueConversionTest, AnObjectMadeFromAHandleOwnsNothing) {
+  std::weak_ptr<objc::Object> watched;
+  {
+    auto object = std::make_shared<objc::Object>();
+    watched = object;
+    engine_->setGlobal("held", object);
+  }
+  EXPECT_EQ(errorOf("Object.create(held)"), "an object made from a handle is not a handle");
+  // The child inherits the handles' finalizer; collecting it leaves the parent's object be.
+  eval("(function () { var child = Object.create(held); })(); Duktape.gc(); Duktape.gc(); 0");
+  EXPECT_FALSE(watched.expired());
+  EXPECT_EQ(eval("held").asObject(), watched.lock());
+
+  // The finalizer called by the script releases the object once, and the handle then stands
+  // for nothing.
+  eval("var release = Duktape.fin(Object.getPrototypeOf(held)); release(held); release(held); 0");
+  EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(errorOf("held"), "this handle stands for no object");
+  EXPECT_EQ(errorOf("Object.create(Object.getPrototypeOf(held))"),
+            "this handle stands for no object");
+}
+
+TEST_F(ValueConversionTest, ValuesTooLargeToCarryAreRefusedBeforeTheyAreCopied) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"(function () { var a = []; a.length = 4294967295; return a; })()",
+       "an array of 4294967295 elements is too large (at most 100000 values in all)"},
+      // Parts shared many times over: 2^40 leaves, or 2^40 keys, from a few objects.
+      {"(function () { var a = [1]; for (var i = 0; i < 40; i++) a = [a, a]; return a; })()",
+       "too large (at most 100000 values in all"},
+      {"(function () { var o = {}; for (var i = 0; i < 40; i++) o = {l: o, r: o}; return o; })()",
+       "too large (at most 100000 values in all"},
+      {"(function () { var t = new Array(1 << 20).join('x'), a = [];"
+       "  for (var i = 0; i < 20; i++) a.push(t); return a; })()",
+       "the value's texts and bytes are too large (at most 16 MiB in all)"},
+      {"(function () { var b = new Uint8Array(1 << 20), a = [];"
+       "  for (var i = 0; i < 20; i++) a.push(b); return a; })()",
+       "the value's texts and bytes are too large (at most 16 MiB in all)"},
+  };
+  for (const auto& [expression, message] : cases) {
+    SCOPED_TRACE(expression);
+    EXPECT_NE(errorOf(expression).find(message), std::string::npos) << errorOf(expression);
+  }
+  // Large values within the limits pass.
+  EXPECT_EQ(eval("(function () { var a = []; for (var i = 0; i < 99000; i++) a.push(i);"
+                 "  return [a, new Array(1 << 20).join('x')]; })()")
+                .asArray()[0]
+                .asArray()
+                .size(),
+            99000u);
+}
+
 TEST_F(ValueConversionTest, FunctionsBecomeCallbacksThatRunOnTheMainThread) {
   objc::Value value = eval(
       "var got = []; (function (a, b) { got.push([a, b, typeof b === 'object' ? b.k : null]); })");
