@@ -59,12 +59,6 @@ std::shared_ptr<FilePickerDelegate> ChooserState::pickerDone(const FilePickerDel
   return released;
 }
 
-std::shared_ptr<FilePickerDelegate> ChooserState::filePickerDelegate() {
-  auto& state = shared();
-  std::lock_guard lock(state.chooserStateLock);
-  return state.filePickerDelegate_;
-}
-
 ChooseFileFunction ChooserState::chooseFileFromModule() {
   auto& state = shared();
   std::lock_guard lock(state.chooserStateLock);
@@ -77,20 +71,6 @@ ChooseFileFunction ChooserState::exchangeChooseFileFromModule(ChooseFileFunction
   auto& state = shared();
   std::lock_guard lock(state.chooserStateLock);
   return std::exchange(state.chooseFileFromModule_, std::move(function));
-}
-
-void ChooserState::resetForTesting() {
-  // Released after the lock is let go, with the values' own destructors.
-  auto controller = exchangeCurrentViewController(nullptr);
-  std::vector<ShownPicker> shownPickers;
-  std::shared_ptr<FilePickerDelegate> delegate;
-  {
-    auto& state = shared();
-    std::lock_guard lock(state.chooserStateLock);
-    shownPickers.swap(state.shownPickers_);
-    delegate.swap(state.filePickerDelegate_);
-  }
-  auto function = exchangeChooseFileFromModule(defaultChooseFileFromModule);
 }
 
 }  // namespace sieveport

@@ -43,14 +43,10 @@ class ChooserState {
       std::shared_ptr<FilePickerDelegate> delegate);
   // The picker of `delegate` told it of a pick or a cancel; gives the reference dropped.
   static std::shared_ptr<FilePickerDelegate> pickerDone(const FilePickerDelegate& delegate);
-  static std::shared_ptr<FilePickerDelegate> filePickerDelegate();
 
   static ChooseFileFunction chooseFileFromModule();
   // Gives the previous function. An empty function throws std::invalid_argument.
   static ChooseFileFunction exchangeChooseFileFromModule(ChooseFileFunction function);
-
-  // Tests that share one process: no view controller, no delegate, the default function.
-  static void resetForTesting();
 
  private:
   ChooserState();

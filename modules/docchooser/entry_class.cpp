@@ -4,25 +4,9 @@
 #include <utility>
 
 #include "modules/docchooser/choose_file.h"
-#include "platform/objc/runtime.h"
+#include "platform/objc/method_table.h"
 
 namespace sieveport {
-
-namespace {
-
-std::shared_ptr<ChooseFileOptionsJSONObject> optionsArg(objc::Args args) {
-  const objc::Value& value = objc::arg(args, 0);
-  auto options = value.as<ChooseFileOptionsJSONObject>();
-  if (!options && !value.isNil()) {
-    throw objc::TypeError(std::string(TsqSDKModulesJxFileChooseIndexTarvik::kClassName) +
-                          ": the argument must be a " +
-                          std::string(ChooseFileOptionsJSONObject::kClassName) + ", got " +
-                          value.describe());
-  }
-  return options;
-}
-
-}  // namespace
 
 void TsqSDKModulesJxFileChooseIndexTarvik::s_chooseFileFromModuleByJs(
     std::shared_ptr<ChooseFileOptionsJSONObject> options) {
@@ -31,14 +15,15 @@ void TsqSDKModulesJxFileChooseIndexTarvik::s_chooseFileFromModuleByJs(
 
 void TsqSDKModulesJxFileChooseIndexTarvik::registerClass() {
   using Self = TsqSDKModulesJxFileChooseIndexTarvik;
+  auto methods =
+      objc::ClassMethods().on("s_chooseFileFromModuleByJs:", [](objc::ArgumentReader& in) {
+        // No options, nil or null alike, is options without functions: the pick still happens.
+        s_chooseFileFromModuleByJs(in.object<ChooseFileOptionsJSONObject>(0, "options"));
+      });
   objc::Runtime::shared().registerClass({
       .name = std::string(kClassName),
       .factory = [] { return std::make_shared<Self>(); },
-      .classMethods = {{"s_chooseFileFromModuleByJs:",
-                        [](objc::Args args) {
-                          s_chooseFileFromModuleByJs(optionsArg(args));
-                          return objc::Value();
-                        }}},
+      .classMethods = methods.selectors(),
   });
 }
 

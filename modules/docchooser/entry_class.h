@@ -20,7 +20,8 @@ class TsqSDKModulesJxFileChooseIndexTarvik : public objc::Object {
   static void s_chooseFileFromModuleByJs(std::shared_ptr<ChooseFileOptionsJSONObject> options);
 
   // Registers the class and its selector with the object runtime (once, at load). An argument
-  // that is not a ChooseFileOptionsJSONObject (nor nil) throws objc::TypeError.
+  // that is neither a ChooseFileOptionsJSONObject nor absent (nil or null) is refused with
+  // objc::ArgumentError ("chooseFileFromModule: argument 1 (options) must be ...").
   static void registerClass();
 };
 

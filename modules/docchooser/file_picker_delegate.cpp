@@ -7,7 +7,7 @@
 #include "modules/docchooser/chooser_state.h"
 #include "modules/docchooser/document_copy.h"
 #include "platform/dispatch/main_queue.h"
-#include "platform/objc/runtime.h"
+#include "platform/objc/method_table.h"
 #include "platform/uikit/document_picker.h"
 
 namespace sieveport {
@@ -31,34 +31,25 @@ class ScopedAccess {
   bool granted_;
 };
 
-std::shared_ptr<uikit::UIDocumentPickerViewController> pickerArg(objc::Args args) {
-  const objc::Value& value = objc::arg(args, 0);
-  auto picker = value.as<uikit::UIDocumentPickerViewController>();
-  if (!picker && !value.isNil())
-    throw objc::TypeError("FilePickerDelegate: expected a document picker, got " +
-                          value.describe());
-  return picker;
-}
-
-std::vector<std::shared_ptr<foundation::NSURL>> urlsArg(objc::Args args) {
-  const objc::Value& value = objc::arg(args, 1);
-  if (!value.isArray())
-    throw objc::TypeError("FilePickerDelegate: expected an array of URLs, got " + value.describe());
+// The picked URLs: a list of NSURL objects.
+std::vector<std::shared_ptr<foundation::NSURL>> urlsArg(const objc::ArgumentReader& in) {
+  constexpr std::string_view kExpected = "a list of objects of class NSURL";
+  const objc::Value& list = in.raw(1);
+  if (!list.isArray())
+    in.refuse(1, "urls", kExpected);
   std::vector<std::shared_ptr<foundation::NSURL>> urls;
-  for (const objc::Value& element : value.asArray()) {
+  for (const objc::Value& element : list.asArray()) {
     auto url = element.as<foundation::NSURL>();
     if (!url)
-      throw objc::TypeError("FilePickerDelegate: expected a URL, got " + element.describe());
+      in.refuse(1, "urls", kExpected);
     urls.push_back(std::move(url));
   }
   return urls;
 }
 
-std::shared_ptr<FilePickerDelegate> receiver(const objc::Id& self) {
-  auto delegate = std::dynamic_pointer_cast<FilePickerDelegate>(self);
-  if (!delegate)
-    throw objc::TypeError(std::string(self->className()) + " is not a FilePickerDelegate");
-  return delegate;
+// The picker itself is not used: a value of another kind there is passed on as none.
+std::shared_ptr<uikit::UIDocumentPickerViewController> pickerOf(const objc::ArgumentReader& in) {
+  return in.raw(0).as<uikit::UIDocumentPickerViewController>();
 }
 
 }  // namespace
@@ -105,22 +96,19 @@ void FilePickerDelegate::answerLater(std::optional<std::string> path, std::int64
 }
 
 void FilePickerDelegate::registerClass() {
+  using objc::ArgumentReader;
+  auto methods =
+      objc::Methods<FilePickerDelegate>()
+          .on(uikit::kDidPickDocumentsSelector,
+              [](FilePickerDelegate& self, ArgumentReader& in) {
+                self.documentPickerDidPickDocumentsAtURLs(pickerOf(in), urlsArg(in));
+              })
+          .on(uikit::kWasCancelledSelector, [](FilePickerDelegate& self, ArgumentReader& in) {
+            self.documentPickerWasCancelled(pickerOf(in));
+          });
   objc::Runtime::shared().registerClass({
       .name = std::string(kClassName),
-      .instanceMethods =
-          {
-              {std::string(uikit::kDidPickDocumentsSelector),
-               [](const objc::Id& self, objc::Args args) {
-                 receiver(self)->documentPickerDidPickDocumentsAtURLs(pickerArg(args),
-                                                                      urlsArg(args));
-                 return objc::Value();
-               }},
-              {std::string(uikit::kWasCancelledSelector),
-               [](const objc::Id& self, objc::Args args) {
-                 receiver(self)->documentPickerWasCancelled(pickerArg(args));
-                 return objc::Value();
-               }},
-          },
+      .instanceMethods = methods.selectors(),
       .protocols = {"UIDocumentPickerDelegate"},
   });
 }

@@ -7,7 +7,7 @@
 #include "modules/docchooser/chooser_state.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/objc/block.h"
-#include "platform/objc/runtime.h"
+#include "platform/objc/method_table.h"
 #include "platform/uikit/document_picker.h"
 #include "platform/uikit/view_controller.h"
 
@@ -50,22 +50,18 @@ void NativeCode::openFilePicker(FilePickerCallback callback) {
 
 namespace {
 
-std::shared_ptr<uikit::UIViewController> controllerArg(objc::Args args) {
-  const objc::Value& value = objc::arg(args, 0);
-  auto controller = value.as<uikit::UIViewController>();
-  if (!controller && !value.isNil()) {
-    throw objc::TypeError("NativeCode: currentViewController must be a view controller, got " +
-                          value.describe());
-  }
+// A view controller, or none for nil or null.
+std::shared_ptr<uikit::UIViewController> controllerArg(const objc::ArgumentReader& in) {
+  if (in.isAbsent(0))
+    return nullptr;
+  auto controller = in.raw(0).as<uikit::UIViewController>();
+  if (!controller)
+    in.refuse(0, "controller", objc::objectOfClass("UIViewController"));
   return controller;
 }
 
-FilePickerCallback blockCallback(objc::Args args) {
-  auto block = objc::arg(args, 0).as<objc::Block>();
-  if (!block) {
-    throw objc::TypeError("NativeCode: openFilePicker: takes a block, got " +
-                          objc::arg(args, 0).describe());
-  }
+FilePickerCallback blockCallback(const objc::ArgumentReader& in) {
+  auto block = in.callback<objc::Block>(0, "callback");
   return [block](std::optional<std::string> path, std::int64_t size) {
     (*block)(path ? objc::Value(std::move(*path)) : objc::Value(), size);
   };
@@ -74,24 +70,17 @@ FilePickerCallback blockCallback(objc::Args args) {
 }  // namespace
 
 void NativeCode::registerClass() {
+  using objc::ArgumentReader;
+  auto methods =
+      objc::ClassMethods()
+          .on("currentViewController", [](ArgumentReader&) { return currentViewController(); })
+          .on("setCurrentViewController:",
+              [](ArgumentReader& in) { setCurrentViewController(controllerArg(in)); })
+          .on("openFilePicker:", [](ArgumentReader& in) { openFilePicker(blockCallback(in)); });
   objc::Runtime::shared().registerClass({
       .name = std::string(kClassName),
       .factory = [] { return std::make_shared<NativeCode>(); },
-      .classMethods =
-          {
-              {"currentViewController",
-               [](objc::Args) { return objc::Value(currentViewController()); }},
-              {"setCurrentViewController:",
-               [](objc::Args args) {
-                 setCurrentViewController(controllerArg(args));
-                 return objc::Value();
-               }},
-              {"openFilePicker:",
-               [](objc::Args args) {
-                 openFilePicker(blockCallback(args));
-                 return objc::Value();
-               }},
-          },
+      .classMethods = methods.selectors(),
   });
 }
 

@@ -23,8 +23,9 @@ class TsqSDKModulesVeltoPhoneHintIndexTarvik : public objc::Object {
   // `s_markTelephoneFieldByJs`
   static void s_markTelephoneFieldByJs();
 
-  // Registers the class and its selectors with the object runtime (once, at load). A
-  // callback argument that is neither nil nor a ScriptCallback throws objc::TypeError.
+  // Registers the class and its selectors with the object runtime (once, at load). A callback
+  // argument that is not a ScriptCallback, absent included, is refused with
+  // objc::ArgumentError ("requestPhoneHint: argument 1 (callback) must be a function, ...").
   static void registerClass();
 };
 

@@ -1,5 +1,6 @@
 // The script's view of a choice: which functions receive what, when, and on which thread.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include "modules/docchooser/file_picker_delegate.h"
 #include "modules/docchooser/tests/chooser_fixture.h"
 #include "platform/foundation/log.h"
+#include "platform/objc/argument_error.h"
 #include "platform/objc/runtime.h"
 
 namespace sieveport::testing {
@@ -99,8 +101,7 @@ TEST_F(ChooserTest, WithNoViewControllerTheAnswerComesAtOnceOnTheCallingThread) 
     expectResult(answer, 0, "file://");
   EXPECT_EQ(scriptFunction("success")->calls().at(0).thread, caller);
   pump();
-  EXPECT_EQ(shown->presentedViewController(), nullptr);
-  EXPECT_EQ(ChooserState::filePickerDelegate(), nullptr);  // no picker was made
+  EXPECT_EQ(shown->presentedViewController(), nullptr);  // no picker was made
 }
 
 TEST_F(ChooserTest, ACancelAnswersNothingAndLogsNothing) {
@@ -141,8 +142,8 @@ TEST_F(ChooserTest, AQueuedAnswerOutlivesTheDelegatesReplacement) {
   auto url = document("a.txt", "abc");
   // The pick is copied; its answer waits for a later turn. A new choice then replaces the
   // stored delegate before that turn comes: the answer still reaches the first choice.
-  std::weak_ptr<FilePickerDelegate> firstDelegate = ChooserState::filePickerDelegate();
-  ChooserState::filePickerDelegate()->documentPickerDidPickDocumentsAtURLs(first, {url});
+  std::weak_ptr<FilePickerDelegate> firstDelegate = delegateOf(first);
+  delegateOf(first)->documentPickerDidPickDocumentsAtURLs(first, {url});
   choose(optionsWith({"complete"}));
   EXPECT_FALSE(firstDelegate.expired());  // held by the queued answer
   ASSERT_TRUE(waitForAnswers(1));
@@ -304,20 +305,39 @@ TEST_F(ChooserTest, CallsFromManyThreadsEachShowAPickerThatStaysAnswerable) {
   }
   EXPECT_EQ(pickers, std::size_t{kThreads * kCallsEach});
   EXPECT_EQ(alive(), 1u);  // the newest picker's delegate is kept, as ever
-  EXPECT_NE(ChooserState::filePickerDelegate(), nullptr);
 }
 
 TEST_F(ChooserTest, NoFunctionsOrNoOptionsStillCopyThePick) {
-  choose(optionsWith({}));
-  shownPicker()->userPicks({document("a.txt", "a")});
-  pumpUntilIdle();
-  EXPECT_TRUE(std::filesystem::exists(copyPath("a.txt")));
+  // Options without functions, no options, and null options alike.
+  const objc::Value given[] = {optionsWith({}), objc::Value(), objc::Value(objc::Null{})};
+  const char* names[] = {"a.txt", "b.txt", "c.txt"};
+  for (std::size_t i = 0; i < std::size(given); ++i) {
+    SCOPED_TRACE(names[i]);
+    objc::sendClass(kEntry, "s_chooseFileFromModuleByJs:", given[i]);
+    shownPicker()->userPicks({document(names[i], "x")});
+    pumpUntilIdle();
+    EXPECT_TRUE(std::filesystem::exists(copyPath(names[i])));
+  }
+}
 
-  objc::sendClass(kEntry, "s_chooseFileFromModuleByJs:", nullptr);
-  shownPicker()->userPicks({document("b.txt", "b")});
-  pumpUntilIdle();
-  EXPECT_TRUE(std::filesystem::exists(copyPath("b.txt")));
-  EXPECT_THROW(objc::sendClass(kEntry, "s_chooseFileFromModuleByJs:", "options"), objc::TypeError);
+TEST_F(ChooserTest, OptionsOfAnotherKindAreRefusedNamingTheFunctionAndTheArgument) {
+  struct Case {
+    objc::Value options;
+    const char* actual;
+  };
+  const Case cases[] = {{objc::Value("options"), "a text"},
+                        {objc::Value(objc::Dictionary{{"success", "f"}}), "a dictionary"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.actual);
+    EXPECT_THAT(
+        [&] { objc::sendClass(kEntry, "s_chooseFileFromModuleByJs:", c.options); },
+        ::testing::ThrowsMessage<objc::ArgumentError>(::testing::StrEq(
+            std::string("chooseFileFromModule: argument 1 (options) must be an object of "
+                        "class TsqSDKModulesJxFileChooseChooseFileOptionsJSONObject, not ") +
+            c.actual)));
+  }
+  pump();
+  EXPECT_EQ(shown->presentedViewController(), nullptr);  // no choice was made
 }
 
 }  // namespace

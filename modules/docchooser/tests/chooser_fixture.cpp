@@ -6,7 +6,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "modules/docchooser/chooser_state.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/security_scope.h"
@@ -19,7 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 void resetStandIns() {
   host::resetHostStandIn();
-  ChooserState::resetForTesting();
   foundation::NSFileManager::defaultManager().resetControl();
   foundation::SecurityScopedAccess::reset();
 }
@@ -111,6 +109,11 @@ bool ChooserTest::waitForAnswers(std::size_t count) {
 
 std::shared_ptr<ChooseFileResult> ChooserTest::resultOf(const Answer& answer) {
   return answer.values.size() == 1 ? answer.values[0].as<ChooseFileResult>() : nullptr;
+}
+
+std::shared_ptr<FilePickerDelegate> ChooserTest::delegateOf(
+    const std::shared_ptr<uikit::UIDocumentPickerViewController>& picker) {
+  return std::dynamic_pointer_cast<FilePickerDelegate>(picker->delegate());
 }
 
 std::vector<std::string> ChooserTest::copyErrorLines() const {

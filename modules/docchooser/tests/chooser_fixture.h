@@ -1,6 +1,7 @@
 #pragma once
 // The document chooser tests' fixture: the test thread is the main thread; the host, the
-// chooser's state, the file manager and security-scoped access start fresh; the app shows a
+// file manager and security-scoped access start fresh, and the chooser's state is new with
+// the process (one test per process); the app shows a
 // view controller; the script console is captured. Each test gets a folder of its own holding
 // `docs/` (the documents the user can pick), `tmp/` (the app's temporary folder) and a file
 // outside both, so that a test can see that nothing outside the temporary folder was touched.
@@ -14,6 +15,7 @@
 
 #include "host/script_callback.h"
 #include "modules/docchooser/chooser_records.h"
+#include "modules/docchooser/file_picker_delegate.h"
 #include "platform/foundation/url.h"
 #include "platform/host/control.h"
 #include "platform/objc/value.h"
@@ -56,6 +58,9 @@ class ChooserTest : public testing_support::MainThreadTest {
   std::shared_ptr<uikit::UIDocumentPickerViewController> shownPicker();
   // Waits for `count` answers in all.
   bool waitForAnswers(std::size_t count);
+  // The module's delegate of a picker, as the picker holds it (weakly).
+  static std::shared_ptr<FilePickerDelegate> delegateOf(
+      const std::shared_ptr<uikit::UIDocumentPickerViewController>& picker);
   // The result record of an answer.
   static std::shared_ptr<ChooseFileResult> resultOf(const Answer& answer);
 

@@ -12,6 +12,7 @@
 #include "modules/docchooser/tests/chooser_fixture.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/security_scope.h"
+#include "platform/objc/argument_error.h"
 #include "platform/objc/runtime.h"
 
 namespace sieveport::testing {
@@ -164,7 +165,27 @@ TEST_F(ChooserTest, NativeCodeThroughTheObjectRuntime) {
   NativeCode::setCurrentViewController(nullptr);
   objc::sendClass("NativeCode", "openFilePicker:", block);
   EXPECT_EQ(received, (objc::Array{objc::Value(), objc::Value(std::int64_t{0})}));
-  EXPECT_THROW(objc::sendClass("NativeCode", "openFilePicker:", nullptr), objc::TypeError);
+  EXPECT_THROW(objc::sendClass("NativeCode", "openFilePicker:", nullptr), objc::ArgumentError);
+}
+
+TEST_F(ChooserTest, ThePickerDelegateReadsOnlyTheURLsItUses) {
+  choose(optionsWith({"success"}));
+  auto picker = shownPicker();
+  objc::Id delegate = delegateOf(picker);
+  // The picker argument is not used, so a value of another kind there does not matter.
+  objc::send(delegate, "documentPicker:didPickDocumentsAtURLs:", "not a picker",
+             objc::Array{document("a.txt", "abc")});
+  ASSERT_TRUE(waitForAnswers(1));
+  EXPECT_EQ(resultOf(answers[0])->get(ChooseFileResult::size), objc::Value(std::int64_t{3}));
+  for (const objc::Value& urls :
+       {objc::Value("file:///a.txt"), objc::Value(objc::Array{objc::Value("file:///a.txt")})}) {
+    SCOPED_TRACE(urls.describe());
+    EXPECT_THROW(objc::send(delegate, "documentPicker:didPickDocumentsAtURLs:", picker, urls),
+                 objc::ArgumentError);
+  }
+  EXPECT_TRUE(objc::send(delegate, "documentPickerWasCancelled:", 42).isNil());
+  pumpUntilIdle();
+  EXPECT_EQ(answers.size(), 1u);
 }
 
 }  // namespace

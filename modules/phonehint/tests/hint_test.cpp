@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "modules/phonehint/phone_hint.h"
 #include "modules/phonehint/tests/phonehint_test.h"
 #include "platform/host/control.h"
+#include "platform/objc/argument_error.h"
 #include "platform/objc/runtime.h"
 
 namespace dialmark {
@@ -81,10 +83,22 @@ TEST_F(PhoneHintTest, EntryClassIsPlainAndRejectsAWrongCallbackClearly) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->className(), kEntry);
 
-  // No callback: no one to answer, and no failure.
-  EXPECT_TRUE(objc::sendClass(kEntry, "s_requestPhoneHintByJs:", nullptr).isNil());
-  EXPECT_THROW(objc::sendClass(kEntry, "s_requestPhoneHintByJs:", "not a callback"),
-               objc::TypeError);
+  // A callback is what the hint answers through: none at all is refused like a wrong one.
+  struct Case {
+    objc::Value callback;
+    const char* actual;
+  };
+  const Case cases[] = {{objc::Value(), "nothing"},
+                        {objc::Value(objc::Null{}), "null"},
+                        {objc::Value("not a callback"), "a text"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.actual);
+    EXPECT_THAT(
+        [&] { objc::sendClass(kEntry, "s_requestPhoneHintByJs:", c.callback); },
+        ::testing::ThrowsMessage<objc::ArgumentError>(::testing::StrEq(
+            std::string("requestPhoneHint: argument 1 (callback) must be a function, not ") +
+            c.actual)));
+  }
 }
 
 }  // namespace
