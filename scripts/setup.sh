@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build pkg-config clang-14 clang-format-14 lld libclang-rt-14-dev
   libasio-dev nlohmann-json3-dev
-  duktape-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev)
+  duktape-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev libssl-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

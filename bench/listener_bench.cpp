@@ -1,0 +1,107 @@
+// The transaction-updates listener: updates from the store through the module to the script's
+// callback on the main queue, against serialising the same update answers alone. Every update
+// must reach the callback once, in order.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "bench/support/ratio_report.h"
+#include "modules/purchase/velto_sk2_native.h"
+#include "platform/dispatch/main_queue.h"
+#include "platform/storekit/test_session.h"
+
+namespace {
+
+using storekit::StoreTestSession;
+using tollbook::VeltoSK2Native;
+
+constexpr const char* kCatalogue = R"({"products": [
+  {"id": "pro.month", "type": "Auto-Renewable", "displayName": "Pro", "price": "9.99",
+   "displayPrice": "$9.99", "subscription": {"groupId": "21430001", "period": "P1M"}}]})";
+
+// Signing is slow: a few distinct transactions are signed once and sent over and over.
+constexpr std::size_t kDistinct = 256;
+
+const std::vector<storekit::Transaction::Result>& results() {
+  static const auto* made = [] {
+    StoreTestSession::reset();
+    StoreTestSession::loadConfiguration(kCatalogue);
+    auto* list = new std::vector<storekit::Transaction::Result>();
+    for (std::size_t i = 0; i < kDistinct; ++i) {
+      storekit::TransactionSpec spec{.productID = "pro.month"};
+      if (i % 16 == 7)
+        spec.verificationError = storekit::VerificationError{};
+      list->push_back(StoreTestSession::addTransaction(spec));
+    }
+    return list;
+  }();
+  return *made;
+}
+
+// The answer the listener gives for a result, made as the listener makes it.
+std::string updateAnswer(const storekit::Transaction::Result& result) {
+  return VeltoSK2Native::answerText(objc::Dictionary{
+      {"code", 0},
+      {"message", "update"},
+      {"verified", result.isVerified()},
+      {"transaction",
+       VeltoSK2Native::transactionDict(result.unsafePayloadValue(), result.jwsRepresentation())},
+  });
+}
+
+void ours(benchmark::State& state, std::size_t updates) {
+  auto& queue = dispatch::MainQueue::shared();
+  queue.makeCurrentThreadMain();
+  const auto& sent = results();
+  std::vector<std::string> expected;
+  for (const auto& result : sent)
+    expected.push_back(updateAnswer(result));
+
+  std::size_t delivered = 0;
+  bool inOrder = true;
+  VeltoSK2Native::startTransactionListener([&](const std::string& text) {
+    inOrder = inOrder && text == expected[delivered % kDistinct];
+    ++delivered;
+  });
+  queue.runUntil([] { return StoreTestSession::transactionUpdateListeners() == 1; },
+                 std::chrono::seconds(10));
+  for (auto _ : state) {
+    delivered = 0;
+    for (std::size_t i = 0; i < updates; ++i)
+      StoreTestSession::deliverTransactionUpdate(sent[i % kDistinct]);
+    queue.runUntil([&] { return delivered == updates; }, std::chrono::minutes(5));
+    if (delivered != updates || !inOrder) {
+      state.SkipWithError("updates were lost, repeated or out of order");
+      break;
+    }
+  }
+  VeltoSK2Native::stopTransactionListener();
+  queue.drain();
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * updates));
+}
+
+void baseline(benchmark::State& state, std::size_t updates) {
+  const auto& sent = results();
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < updates; ++i) {
+      std::string text = updateAnswer(sent[i % kDistinct]);
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * updates));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  lanthor_bench::addRow({"listener", "transaction listener, per update", 2.0});
+  std::size_t updates = lanthor_bench::quick() ? 1'000 : 100'000;
+  std::string name = "listener/" + std::to_string(updates / 1000) + "k";
+  benchmark::RegisterBenchmark((name + "/ours").c_str(), ours, updates)->UseRealTime();
+  benchmark::RegisterBenchmark((name + "/baseline").c_str(), baseline, updates)->UseRealTime();
+  return lanthor_bench::runMain(argc, argv);
+}
