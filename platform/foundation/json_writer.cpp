@@ -1,8 +1,11 @@
 // The writing half of JSONSerialization.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/foundation/json_serialization.h"
@@ -16,51 +19,57 @@ Error writeError(std::string description) {
   return NSError::make(NSCocoaErrorDomain, NSPropertyListReadCorruptError, std::move(description));
 }
 
-// True when `text` is well-formed UTF-8: no stray continuation bytes, no overlong forms,
-// no surrogates, nothing above U+10FFFF.
-bool isValidUTF8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      ++i;
-      continue;
-    }
-    // Lead byte: sequence length, payload bits, smallest code point of that length.
-    int length = 0;
-    char32_t codePoint = 0;
-    char32_t minimum = 0;
-    if ((byte & 0xE0) == 0xC0) {
-      length = 2;
-      codePoint = byte & 0x1F;
-      minimum = 0x80;
-    } else if ((byte & 0xF0) == 0xE0) {
-      length = 3;
-      codePoint = byte & 0x0F;
-      minimum = 0x800;
-    } else if ((byte & 0xF8) == 0xF0) {
-      length = 4;
-      codePoint = byte & 0x07;
-      minimum = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + length > text.size())
-      return false;
-    for (int k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80)
-        return false;
-      codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
+// The length of the well-formed UTF-8 sequence that starts at `p` with a byte of 0x80 or
+// above, or 0 when it is not one: a stray continuation byte, an overlong form, a surrogate,
+// a code point above U+10FFFF or a sequence cut short.
+std::size_t multibyteLength(const unsigned char* p, const unsigned char* end) {
+  unsigned char lead = p[0];
+  std::size_t length = 0;
+  char32_t codePoint = 0;
+  char32_t minimum = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    codePoint = lead & 0x1F;
+    minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    codePoint = lead & 0x0F;
+    minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    codePoint = lead & 0x07;
+    minimum = 0x10000;
+  } else {
+    return 0;
   }
-  return true;
+  if (static_cast<std::size_t>(end - p) < length)
+    return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((p[k] & 0xC0) != 0x80)
+      return 0;
+    codePoint = (codePoint << 6) | (p[k] & 0x3F);
+  }
+  if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    return 0;
+  return length;
 }
+
+// What a byte of a text asks of the writer: copied as it is, escaped, or checked as the start
+// of a multibyte sequence.
+enum class ByteClass : unsigned char { plain, escaped, multibyte };
+
+constexpr std::array<ByteClass, 256> kByteClasses = [] {
+  std::array<ByteClass, 256> classes{};
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte < 0x20 || byte == '"' || byte == '\\')
+      classes[byte] = ByteClass::escaped;
+    else if (byte >= 0x80)
+      classes[byte] = ByteClass::multibyte;
+    else
+      classes[byte] = ByteClass::plain;
+  }
+  return classes;
+}();
 
 // The name the platform would give the rejected value's class.
 std::string typeName(const objc::Value& value) {
@@ -78,7 +87,8 @@ std::string typeName(const objc::Value& value) {
 
 class Writer {
  public:
-  explicit Writer(NSJSONWritingOptions options) : options_(options) {}
+  // Writes at the end of `out`.
+  Writer(NSJSONWritingOptions options, std::string& out) : options_(options), out_(out) {}
 
   Error write(const objc::Value& value, int depth) {
     switch (value.kind()) {
@@ -89,10 +99,10 @@ class Writer {
         out_ += value.asBool() ? "true" : "false";
         return nullptr;
       case objc::Kind::Signed:
-        out_ += std::to_string(value.asSigned());
+        writeInteger(value.asSigned());
         return nullptr;
       case objc::Kind::Unsigned:
-        out_ += std::to_string(value.asUnsigned());
+        writeInteger(value.asUnsigned());
         return nullptr;
       case objc::Kind::Double:
         return writeDouble(value.asDouble());
@@ -109,8 +119,6 @@ class Writer {
     }
     return writeError("Invalid type in JSON write (" + typeName(value) + ")");
   }
-
-  std::string take() { return std::move(out_); }
 
  private:
   bool pretty() const { return (options_ & NSJSONWritingPrettyPrinted) != 0; }
@@ -143,46 +151,97 @@ class Writer {
     return nullptr;
   }
 
+  // One pass: runs of bytes that need nothing are copied whole, eight bytes tested at a time
+  // while they are plain ASCII; multibyte sequences are checked where they stand.
   Error writeText(std::string_view text) {
-    if (!isValidUTF8(text))
-      return writeError("Invalid string (not UTF-8) in JSON write");
-    static const char* hex = "0123456789abcdef";
     out_ += '"';
-    for (char c : text) {
-      switch (c) {
-        case '"':
-          out_ += "\\\"";
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    const auto* run = p;
+    while (p < end) {
+      if (end - p >= 8 && allPlainASCII(p)) {
+        p += 8;
+        continue;
+      }
+      switch (kByteClasses[*p]) {
+        case ByteClass::plain:
+          ++p;
           break;
-        case '\\':
-          out_ += "\\\\";
+        case ByteClass::multibyte: {
+          std::size_t length = multibyteLength(p, end);
+          if (length == 0)
+            return writeError("Invalid string (not UTF-8) in JSON write");
+          p += length;
           break;
-        case '\n':
-          out_ += "\\n";
+        }
+        case ByteClass::escaped:
+          appendRun(run, p);
+          writeEscape(static_cast<char>(*p));
+          run = ++p;
           break;
-        case '\r':
-          out_ += "\\r";
-          break;
-        case '\t':
-          out_ += "\\t";
-          break;
-        case '\b':
-          out_ += "\\b";
-          break;
-        case '\f':
-          out_ += "\\f";
-          break;
-        default:
-          if (static_cast<unsigned char>(c) < 0x20) {
-            out_ += "\\u00";
-            out_ += hex[(c >> 4) & 0xF];
-            out_ += hex[c & 0xF];
-          } else {
-            out_ += c;
-          }
       }
     }
+    appendRun(run, p);
     out_ += '"';
     return nullptr;
+  }
+
+  // Whether the eight bytes at `p` are all plain: none below 0x20, none a quote or a
+  // backslash, none above 0x7F.
+  static bool allPlainASCII(const unsigned char* p) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    // A byte below n sets its high bit here (for n up to 0x80), a byte of zero in particular.
+    auto anyBelow = [](std::uint64_t w, std::uint64_t n) {
+      return (w - kOnes * n) & ~w & kHighBits;
+    };
+    std::uint64_t special = (word & kHighBits) | anyBelow(word, 0x20) |
+                            anyBelow(word ^ (kOnes * '"'), 1) | anyBelow(word ^ (kOnes * '\\'), 1);
+    return special == 0;
+  }
+
+  void appendRun(const unsigned char* from, const unsigned char* to) {
+    out_.append(reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from));
+  }
+
+  void writeEscape(char c) {
+    static const char* hex = "0123456789abcdef";
+    switch (c) {
+      case '"':
+        out_ += "\\\"";
+        return;
+      case '\\':
+        out_ += "\\\\";
+        return;
+      case '\n':
+        out_ += "\\n";
+        return;
+      case '\r':
+        out_ += "\\r";
+        return;
+      case '\t':
+        out_ += "\\t";
+        return;
+      case '\b':
+        out_ += "\\b";
+        return;
+      case '\f':
+        out_ += "\\f";
+        return;
+      default: {
+        char escape[] = {'\\', 'u', '0', '0', hex[(c >> 4) & 0xF], hex[c & 0xF]};
+        out_.append(escape, sizeof escape);
+      }
+    }
+  }
+
+  template <class Integer>
+  void writeInteger(Integer n) {
+    char buffer[24];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
+    out_.append(buffer, end);
   }
 
   Error writeArray(const objc::Array& array, int depth) {
@@ -203,36 +262,60 @@ class Writer {
   }
 
   Error writeDictionary(const objc::Dictionary& dictionary, int depth) {
+    if (!(options_ & NSJSONWritingSortedKeys))
+      return writeEntries(dictionary, depth);
     std::vector<const objc::Dictionary::Entry*> entries;
+    entries.reserve(dictionary.size());
     for (const auto& entry : dictionary)
       entries.push_back(&entry);
-    if (options_ & NSJSONWritingSortedKeys) {
-      // Byte order of UTF-8 keys is code-point order.
-      std::sort(entries.begin(), entries.end(),
-                [](auto* a, auto* b) { return a->first < b->first; });
-    }
+    // Byte order of UTF-8 keys is code-point order.
+    std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    return writeEntries(entries, depth);
+  }
+
+  // Entries are dictionary entries, or pointers to them.
+  template <class Entries>
+  Error writeEntries(const Entries& entries, int depth) {
     out_ += '{';
     bool first = true;
-    for (const auto* entry : entries) {
+    for (const auto& item : entries) {
+      const objc::Dictionary::Entry& entry = entryOf(item);
       if (!first)
         out_ += ',';
       first = false;
       newline(depth + 1);
-      if (Error e = writeText(entry->first))
+      if (Error e = writeText(entry.first))
         return e;
       out_ += pretty() ? " : " : ":";
-      if (Error e = write(entry->second, depth + 1))
+      if (Error e = write(entry.second, depth + 1))
         return e;
     }
-    if (!entries.empty())
+    if (!first)
       newline(depth);
     out_ += '}';
     return nullptr;
   }
 
+  static const objc::Dictionary::Entry& entryOf(const objc::Dictionary::Entry& entry) {
+    return entry;
+  }
+  static const objc::Dictionary::Entry& entryOf(const objc::Dictionary::Entry* entry) {
+    return *entry;
+  }
+
   NSJSONWritingOptions options_;
-  std::string out_;
+  std::string& out_;
 };
+
+// Texts are written into one buffer per thread that keeps its capacity, and copied out at
+// their size: growing a new string for every answer costs more than writing it. A buffer
+// grown past this by a rare large text lets the memory go.
+constexpr std::size_t kKeptScratchCapacity = std::size_t{1} << 20;
+
+std::string& scratchBuffer() {
+  thread_local std::string buffer;
+  return buffer;
+}
 
 }  // namespace
 
@@ -245,10 +328,17 @@ Result<std::string> JSONSerialization::dataWithJSONObject(const objc::Value& obj
   if (!(options & NSJSONWritingFragmentsAllowed) && !object.isArray() && !object.isDictionary()) {
     return Result<std::string>::failure(writeError("Invalid top-level type in JSON write"));
   }
-  Writer writer(options);
-  if (Error e = writer.write(object, 0))
-    return Result<std::string>::failure(std::move(e));
-  return Result<std::string>::success(writer.take());
+  std::string& buffer = scratchBuffer();
+  buffer.clear();
+  Writer writer(options, buffer);
+  Error error = writer.write(object, 0);
+  Result<std::string> text = error ? Result<std::string>::failure(std::move(error))
+                                   : Result<std::string>::success(std::string(buffer));
+  if (buffer.capacity() > kKeptScratchCapacity) {
+    buffer.clear();
+    buffer.shrink_to_fit();
+  }
+  return text;
 }
 
 }  // namespace foundation

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/json_serialization.h"
 #include "platform/foundation/security_scope.h"
 
 namespace foundation {
@@ -61,6 +63,19 @@ TEST(FoundationConcurrencyTest, SecurityScopeCountsEveryCall) {
   });
   EXPECT_EQ(SecurityScopedAccess::startCount(*url), kThreads * 100);
   EXPECT_EQ(SecurityScopedAccess::stopCount(*url), kThreads * 100);
+}
+
+TEST(FoundationConcurrencyTest, WritersOnManyThreadsEachGetTheirOwnText) {
+  std::atomic<int> wrong{0};
+  onThreads([&](int thread) {
+    for (int i = 0; i < 200; ++i) {
+      std::string mine(static_cast<std::size_t>(thread * 37 + i), static_cast<char>('a' + thread));
+      auto text = JSONSerialization::dataWithJSONObject(objc::Array{mine});
+      if (!text || *text != "[\"" + mine + "\"]")
+        ++wrong;
+    }
+  });
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

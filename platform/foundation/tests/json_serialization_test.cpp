@@ -50,6 +50,39 @@ TEST(JSONWriterTest, EscapesQuoteBackslashAndControlCharactersAndReadsThemBack) 
   EXPECT_EQ(read(text).asDictionary().get("message"), Value(message));
 }
 
+// Long texts are scanned several bytes at a time: what needs escaping or checking is found
+// wherever it stands in such a run, and at its ends.
+TEST(JSONWriterTest, EscapesAndChecksEveryPositionOfLongTexts) {
+  const std::string plain = "abcdefghijklmnop";  // two runs of eight
+  struct Case {
+    std::string inserted;
+    std::string written;
+  } cases[] = {
+      {"\"", "\\\""},
+      {"\\", "\\\\"},
+      {std::string(1, '\0'), "\\u0000"},
+      {"\x1f", "\\u001f"},
+      {"\x7f", "\x7f"},
+      {"\xC3\xA9", "\xC3\xA9"},
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+      std::string text = plain.substr(0, at) + c.inserted + plain.substr(at);
+      std::string expected = "[\"" + plain.substr(0, at) + c.written + plain.substr(at) + "\"]";
+      EXPECT_EQ(write(Array{text}), expected) << "at " << at;
+    }
+  }
+  const std::string invalid[] = {"\x80", "\xC3", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80",
+                                 "\xE0\x80\xAF"};
+  for (const auto& bad : invalid) {
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+      std::string text = plain.substr(0, at) + bad + plain.substr(at);
+      EXPECT_FALSE(JSONSerialization::dataWithJSONObject(Array{text})) << "at " << at;
+    }
+  }
+}
+
 TEST(JSONWriterTest, NumbersReadBackAsTheSameValues) {
   const std::uint64_t aboveSigned = 18446744073709551615ull;
   const std::int64_t smallest = std::numeric_limits<std::int64_t>::min();
@@ -101,6 +134,10 @@ TEST(JSONWriterTest, RejectsWhatThePlatformWriterRejects) {
     EXPECT_FALSE(JSONSerialization::isValidJSONObject(c.value)) << c.description;
   }
   EXPECT_TRUE(JSONSerialization::isValidJSONObject(Dictionary{{"a", Array{1, "b"}}}));
+  // What a refused write had written by then is not part of the next text, nor is a large one.
+  EXPECT_FALSE(JSONSerialization::dataWithJSONObject(Array{std::string(3 << 20, 'x'), nan}));
+  EXPECT_EQ(write(Array{std::string(3 << 20, 'y')}).size(), (3u << 20) + 4);
+  EXPECT_EQ(write(Array{1}), "[1]");
 }
 
 TEST(JSONWriterTest, OptionsAllowFragmentsSortKeysAndPrettyPrint) {
