@@ -155,6 +155,7 @@ void ours(benchmark::State& state, objc::Value (*make)()) {
     benchmark::DoNotOptimize(text.value->data());
   }
   state.counters["answer_bytes"] = static_cast<double>(bytes);
+  state.SetItemsProcessed(state.iterations());
 }
 
 void baseline(benchmark::State& state, objc::Value (*make)()) {
@@ -163,6 +164,7 @@ void baseline(benchmark::State& state, objc::Value (*make)()) {
     std::string text = rapidText(answer);
     benchmark::DoNotOptimize(text.data());
   }
+  state.SetItemsProcessed(state.iterations());
 }
 
 }  // namespace
@@ -171,9 +173,9 @@ int main(int argc, char** argv) {
   using benchmark::RegisterBenchmark;
   lanthor_bench::addRow({"json/product_list", "JSON answer, product list of 100 products", 1.5});
   lanthor_bench::addRow({"json/transaction", "JSON answer, one transaction", 1.5});
-  RegisterBenchmark("json/product_list/ours", ours, productList)->UseRealTime();
-  RegisterBenchmark("json/product_list/baseline", baseline, productList)->UseRealTime();
-  RegisterBenchmark("json/transaction/ours", ours, transaction)->UseRealTime();
-  RegisterBenchmark("json/transaction/baseline", baseline, transaction)->UseRealTime();
+  RegisterBenchmark("json/product_list/ours", ours, productList);
+  RegisterBenchmark("json/product_list/baseline", baseline, productList);
+  RegisterBenchmark("json/transaction/ours", ours, transaction);
+  RegisterBenchmark("json/transaction/baseline", baseline, transaction);
   return lanthor_bench::runMain(argc, argv);
 }

@@ -188,9 +188,8 @@ int main(int argc, char** argv) {
     for (const auto& [size, sizeName] : sizes) {
       std::string name = std::string("marking/") + shapeName + "/" + sizeName;
       // Ours first, then the baseline on the same shape, so each tree is built once.
-      benchmark::RegisterBenchmark((name + "/ours").c_str(), ours, shape, size)->UseRealTime();
-      benchmark::RegisterBenchmark((name + "/baseline").c_str(), baseline, shape, size)
-          ->UseRealTime();
+      benchmark::RegisterBenchmark((name + "/ours").c_str(), ours, shape, size);
+      benchmark::RegisterBenchmark((name + "/baseline").c_str(), baseline, shape, size);
     }
   }
   return lanthor_bench::runMain(argc, argv);

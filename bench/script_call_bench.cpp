@@ -59,11 +59,9 @@ int main(int argc, char** argv) {
       {"script_call/sk2GetSupportInfo", "script → module call → answer, per call", 8.0});
   using benchmark::RegisterBenchmark;
   RegisterBenchmark("script_call/isPhoneHintSupported/ours", calls,
-                    "phonehint.isPhoneHintSupported()")
-      ->UseRealTime();
-  RegisterBenchmark("script_call/isPhoneHintSupported/baseline", calls, "empty()")->UseRealTime();
-  RegisterBenchmark("script_call/sk2GetSupportInfo/ours", calls, "purchase.sk2GetSupportInfo()")
-      ->UseRealTime();
-  RegisterBenchmark("script_call/sk2GetSupportInfo/baseline", calls, "empty()")->UseRealTime();
+                    "phonehint.isPhoneHintSupported()");
+  RegisterBenchmark("script_call/isPhoneHintSupported/baseline", calls, "empty()");
+  RegisterBenchmark("script_call/sk2GetSupportInfo/ours", calls, "purchase.sk2GetSupportInfo()");
+  RegisterBenchmark("script_call/sk2GetSupportInfo/baseline", calls, "empty()");
   return lanthor_bench::runMain(argc, argv);
 }

@@ -6,7 +6,8 @@
 //
 // A benchmark that counts items (SetItemsProcessed) is shown as time per item, one that
 // counts bytes (SetBytesProcessed) as GiB/s, any other as time per iteration. With
-// repetitions, the medians are shown.
+// repetitions, the medians are shown. Work on one thread is timed in CPU time, which a
+// loaded machine disturbs less; work across threads in real time (UseRealTime).
 
 #include <string>
 
