@@ -1,9 +1,11 @@
 #include <memory>
+#include <typeinfo>
 
 #include "host/host_platform.h"
 #include "modules/phonehint/phone_hint.h"
 #include "modules/phonehint/view_walk.h"
 #include "platform/dispatch/main_queue.h"
+#include "platform/objc/cached_kind_of_class.h"
 #include "platform/uikit/main_thread.h"
 #include "platform/uikit/text_field.h"
 #include "platform/uikit/view_controller.h"
@@ -26,11 +28,17 @@ void markTelephoneField() {
 
 uikit::NSInteger markTextFields(const uikit::UIView& view) {
   UIKIT_ASSERT_MAIN_THREAD();
+  // The runtime's answer for each class met, asked again if classes change meanwhile: a
+  // screen holds thousands of views of a handful of classes. The tree stays alive meanwhile.
+  objc::CachedKindOfClass isTextField(kTextFieldClass);
   uikit::NSInteger marked = 0;
-  forEachSubviewDepthFirst(view, [&](const objc::Value& subview) {
-    if (!host::HostPlatform::isInstance(subview, kTextFieldClass))
+  forEachSubviewDepthFirst(view, [&](uikit::UIView& subview) {
+    if (!isTextField(subview))
       return;
-    auto field = subview.as<uikit::UITextField>();
+    // Nearly every field is a plain one, told by its type alone; a subclass is looked up.
+    auto* field = typeid(subview) == typeid(uikit::UITextField)
+                      ? static_cast<uikit::UITextField*>(&subview)
+                      : dynamic_cast<uikit::UITextField*>(&subview);
     // Only the field's own hidden flag counts, not its containers'.
     if (!field || field->isSecureTextEntry() || field->isHidden())
       return;

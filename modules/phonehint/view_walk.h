@@ -1,24 +1,40 @@
 #pragma once
 // The depth-first walk over a view tree that the marking uses: every view below `root` (not
 // `root` itself), each subview before its own subviews, siblings back to front, each view's
-// subviews taken when it is reached, as a list the host resolves (HostPlatform
-// resolveIterable). The order is that of a recursive walk, but the views still to visit are
-// kept on the heap, so a tree of any depth is walked without exhausting the thread's stack.
+// subviews taken when it is reached. The order is that of a recursive walk, but the views
+// still to visit are kept on the heap, so a tree of any depth is walked without exhausting
+// the thread's stack. The walk holds plain pointers into the tree, which `root` keeps alive:
+// `visit` may change the views it is given but not add or remove subviews.
 //
 // Main thread only, as UIKit is.
 
-#include <functional>
+#include <cstddef>
+#include <vector>
 
-#include "platform/objc/value.h"
-
-namespace uikit {
-class UIView;
-}  // namespace uikit
+#include "platform/uikit/view.h"
 
 namespace dialmark {
 
-// Calls `visit` with each view below `root`, as an object value, in the order above.
-void forEachSubviewDepthFirst(const uikit::UIView& root,
-                              const std::function<void(const objc::Value& view)>& visit);
+// Calls `visit` with each view below `root`, as a uikit::UIView&, in the order above.
+template <class Visit>
+void forEachSubviewDepthFirst(const uikit::UIView& root, Visit&& visit) {
+  // Views still to visit, the next one on top. A view's subviews go on top of its later
+  // siblings, so its whole subtree is visited before them, as recursion would.
+  std::vector<uikit::UIView*> stack;
+  auto pushSubviewsOf = [&stack](const uikit::UIView& view) {
+    const auto& subviews = view.subviews();
+    std::size_t top = stack.size();
+    stack.resize(top + subviews.size());
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+      stack[top++] = it->get();
+  };
+  pushSubviewsOf(root);
+  while (!stack.empty()) {
+    uikit::UIView* current = stack.back();
+    stack.pop_back();
+    visit(*current);
+    pushSubviewsOf(*current);
+  }
+}
 
 }  // namespace dialmark

@@ -2,7 +2,13 @@
 
 #include <mutex>
 
+#include "platform/objc/cached_kind_of_class.h"
+
 namespace objc {
+
+namespace detail {
+std::atomic<std::uint64_t> classGeneration{0};
+}  // namespace detail
 
 Runtime& Runtime::shared() {
   static Runtime* runtime = [] {
@@ -23,6 +29,7 @@ void Runtime::registerClass(ClassSpec spec) {
   }
   std::string name = spec.name;
   classes_.emplace(std::move(name), ClassEntry{std::move(spec), {}});
+  detail::classGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void Runtime::addCategory(std::string_view className, std::string_view categoryName,
@@ -39,6 +46,7 @@ void Runtime::addCategory(std::string_view className, std::string_view categoryN
   for (auto& [sel, m] : classMethods)
     it->second.spec.classMethods[sel] = std::move(m);
   it->second.categories.emplace_back(categoryName);
+  detail::classGeneration.fetch_add(1, std::memory_order_release);
 }
 
 const Runtime::ClassEntry* Runtime::findLocked(std::string_view name) const {

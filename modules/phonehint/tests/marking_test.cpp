@@ -138,6 +138,30 @@ TEST_F(MarkingTest, TheViewPassedInIsNotItselfTestedAndNoFieldsMeansNothing) {
   EXPECT_TRUE(pumpUntilIdle());
 }
 
+// A field of the app's own class, and a view that only calls itself a field.
+struct PhoneField : UITextField {
+  std::string_view className() const override { return "MarkingPhoneField"; }
+};
+struct FieldLookalike : UIView {
+  std::string_view className() const override { return "MarkingFieldLookalike"; }
+};
+
+TEST_F(MarkingTest, TheRuntimeSaysWhichViewsAreFieldsAsOfEachWalk) {
+  auto field = std::make_shared<PhoneField>();
+  auto lookalike = std::make_shared<FieldLookalike>();
+  auto root = containing({field, lookalike});
+  // Until its class is registered as a text field's, the runtime knows no field here.
+  EXPECT_EQ(markTextFields(*root), 0);
+  EXPECT_FALSE(isMarked(*field));
+
+  objc::Runtime::shared().registerClass({.name = "MarkingPhoneField", .superclass = "UITextField"});
+  objc::Runtime::shared().registerClass(
+      {.name = "MarkingFieldLookalike", .superclass = "UITextField"});
+  // The lookalike passes the class test but has no field to mark.
+  EXPECT_EQ(markTextFields(*root), 1);
+  EXPECT_TRUE(isMarked(*field));
+}
+
 TEST_F(MarkingTest, VisitsEachSubviewBeforeItsSubviewsBackToFront) {
   // root: a(a1(a11), a2), b, c(c1)
   auto a11 = containing({});
@@ -150,8 +174,7 @@ TEST_F(MarkingTest, VisitsEachSubviewBeforeItsSubviewsBackToFront) {
   auto root = containing({a, b, c});
 
   std::vector<const UIView*> visited;
-  forEachSubviewDepthFirst(
-      *root, [&](const objc::Value& view) { visited.push_back(view.as<UIView>().get()); });
+  forEachSubviewDepthFirst(*root, [&](const UIView& view) { visited.push_back(&view); });
   EXPECT_EQ(visited, (std::vector<const UIView*>{a.get(), a1.get(), a11.get(), a2.get(), b.get(),
                                                  c.get(), c1.get()}));
 }

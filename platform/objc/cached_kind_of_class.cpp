@@ -1,0 +1,26 @@
+#include "platform/objc/cached_kind_of_class.h"
+
+#include "platform/objc/runtime.h"
+
+namespace objc {
+
+namespace {
+// A walk meets a handful of classes; more than this means names that lie in each object,
+// which are not worth keeping.
+constexpr std::size_t kMostAnswersKept = 64;
+}  // namespace
+
+CachedKindOfClass::CachedKindOfClass(std::string_view className)
+    : className_(className), generation_(detail::classGeneration.load(std::memory_order_acquire)) {}
+
+bool CachedKindOfClass::askRuntime(std::string_view name) {
+  // A class added while the runtime is asked moves the generation on: the answer is kept
+  // under the generation read before asking, so it is asked again on the next call.
+  bool isKind = name == className_ || Runtime::shared().isSubclassOf(name, className_);
+  if (answers_.size() >= kMostAnswersKept)
+    answers_.clear();
+  answers_.push_back({name.data(), name.size(), isKind});
+  return isKind;
+}
+
+}  // namespace objc

@@ -1,0 +1,64 @@
+#pragma once
+// CachedKindOfClass: whether objects are of one class or of a class derived from it, for a
+// pass that asks this of many objects in a row, such as a walk over a view tree. It keeps the
+// runtime's answer for each class name met and asks the runtime again once a class or a
+// category has been added since, so its answers are always the runtime's answers of the
+// moment.
+//
+// An object counts as an instance of its own class even when that class is not registered,
+// as HostPlatform isInstance counts it.
+//
+// The names are remembered by where their text lies, which holds only while the objects that
+// gave them live: use one for a pass over objects that stay alive meanwhile (a tree held by
+// its root), and a new one for the next pass. Not thread-safe; it is cheap to make.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/objc/object.h"
+
+namespace objc {
+
+namespace detail {
+// Moves on with every class registered and every category added (runtime.cpp).
+extern std::atomic<std::uint64_t> classGeneration;
+}  // namespace detail
+
+class CachedKindOfClass {
+ public:
+  explicit CachedKindOfClass(std::string_view className);
+
+  bool operator()(const Object& object) {
+    std::uint64_t generation = detail::classGeneration.load(std::memory_order_acquire);
+    if (generation != generation_) {
+      answers_.clear();
+      generation_ = generation;
+    }
+    std::string_view name = object.className();
+    for (const Answer& answer : answers_) {
+      if (answer.name == name.data() && answer.size == name.size())
+        return answer.isKind;
+    }
+    return askRuntime(name);
+  }
+
+ private:
+  // The runtime's answer for the name, kept for next time.
+  bool askRuntime(std::string_view name);
+
+  struct Answer {
+    const char* name;  // where the name's text lies
+    std::size_t size;
+    bool isKind;
+  };
+
+  std::string className_;
+  std::uint64_t generation_;
+  std::vector<Answer> answers_;
+};
+
+}  // namespace objc

@@ -1,0 +1,54 @@
+#include "platform/objc/cached_kind_of_class.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/objc/runtime.h"
+
+namespace objc {
+namespace {
+
+// An object whose class name is whatever it is given; the name's text lies in the object.
+struct Named : Object {
+  explicit Named(std::string name) : name(std::move(name)) {}
+  std::string_view className() const override { return name; }
+  std::string name;
+};
+
+TEST(CachedKindOfClassTest, AnswersAsTheRuntimeDoesForOwnAndDerivedClasses) {
+  Runtime::shared().registerClass({.name = "KindShape"});
+  Runtime::shared().registerClass({.name = "KindCircle", .superclass = "KindShape"});
+  CachedKindOfClass isShape("KindShape");
+  const std::pair<const char*, bool> cases[] = {
+      {"KindShape", true},    {"KindCircle", true}, {"NSObject", false},
+      {"KindUnknown", false}, {"KindCircle", true}, {"KindShape", true},
+  };
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(isShape(Named(name)), expected) << name;
+  // Its own class counts even when never registered, as the host's isInstance counts it.
+  EXPECT_TRUE(CachedKindOfClass("KindNeverRegistered")(Named("KindNeverRegistered")));
+}
+
+TEST(CachedKindOfClassTest, AsksAgainOnceAClassIsRegistered) {
+  Runtime::shared().registerClass({.name = "KindField"});
+  CachedKindOfClass isField("KindField");
+  Named phone("KindPhoneField");
+  EXPECT_FALSE(isField(phone));  // not registered yet: no ancestry known
+  Runtime::shared().registerClass({.name = "KindPhoneField", .superclass = "KindField"});
+  EXPECT_TRUE(isField(phone));
+}
+
+TEST(CachedKindOfClassTest, AsksAgainOnceACategoryIsAdded) {
+  Runtime::shared().registerClass({.name = "KindBase"});
+  CachedKindOfClass isBase("KindBase");
+  Named base("KindBase");
+  EXPECT_TRUE(isBase(base));
+  std::uint64_t before = detail::classGeneration.load();
+  Runtime::shared().addCategory("KindBase", "Extras", {});
+  EXPECT_GT(detail::classGeneration.load(), before);
+  EXPECT_TRUE(isBase(base));
+}
+
+}  // namespace
+}  // namespace objc
