@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <asio/steady_timer.hpp>
+
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -65,7 +67,8 @@ void ours(benchmark::State& state, std::size_t updates) {
   bool inOrder = true;
   VeltoSK2Native::startTransactionListener([&](const std::string& text) {
     inOrder = inOrder && text == expected[delivered % kDistinct];
-    ++delivered;
+    if (++delivered == updates)
+      queue.stop();
   });
   queue.runUntil([] { return StoreTestSession::transactionUpdateListeners() == 1; },
                  std::chrono::seconds(10));
@@ -73,7 +76,16 @@ void ours(benchmark::State& state, std::size_t updates) {
     delivered = 0;
     for (std::size_t i = 0; i < updates; ++i)
       StoreTestSession::deliverTransactionUpdate(sent[i % kDistinct]);
-    queue.runUntil([&] { return delivered == updates; }, std::chrono::minutes(5));
+    // The main queue runs as the application's loop runs it, until the last update stops it
+    // (or, should updates go missing, the watchdog does).
+    asio::steady_timer watchdog(queue.context(), std::chrono::minutes(2));
+    watchdog.async_wait([&queue](asio::error_code error) {
+      if (!error)
+        queue.stop();
+    });
+    queue.run();
+    watchdog.cancel();
+    queue.drain();
     if (delivered != updates || !inOrder) {
       state.SkipWithError("updates were lost, repeated or out of order");
       break;
