@@ -18,6 +18,7 @@
 #include <asio/error_code.hpp>
 #include <asio/experimental/concurrent_channel.hpp>
 #include <asio/redirect_error.hpp>
+#include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <limits>
 #include <memory>
@@ -131,26 +132,46 @@ class AsyncSequence {
   explicit AsyncSequence(std::shared_ptr<detail::SequenceChannel<T>> channel)
       : channel_(std::move(channel)) {}
 
+  // Elements taken in a row without waiting, at most kMostTakenAtOnce.
+  static constexpr int kMostTakenAtOnce = 64;
+
   std::shared_ptr<detail::SequenceChannel<T>> channel_;
   bool ended_ = false;
+  int takenAtOnce_ = 0;
 };
 
 template <class T>
 asio::awaitable<std::optional<T>> AsyncSequence<T>::next() {
   if (ended_ || !channel_)
     co_return std::nullopt;
-  bool cancelledBefore = co_await isCurrentTaskCancelled();
-  if (cancelledBefore) {
+  asio::cancellation_state before = co_await asio::this_coro::cancellation_state;
+  if (before.cancelled() != asio::cancellation_type::none) {
     ended_ = true;
     co_return std::nullopt;
   }
-  // A cancellation that reaches the task while it waits cancels the receive.
   auto channel = channel_;
-  asio::error_code error;
-  std::optional<T> element =
-      co_await channel->channel.async_receive(asio::redirect_error(asio::use_awaitable, error));
-  bool cancelledAfter = co_await isCurrentTaskCancelled();
-  if (error || !element || cancelledAfter) {
+  std::optional<T> element;
+  // An element already waiting is taken at once, without handing the task back to its
+  // executor: a burst of elements costs no thread wake-up each. Now and then the task lets
+  // its executor run what else is queued, so a cancellation is not held back by a burst.
+  bool taken = false;
+  if (takenAtOnce_ < kMostTakenAtOnce) {
+    taken = channel->channel.try_receive(
+        [&element](asio::error_code, std::optional<T> value) { element = std::move(value); });
+  }
+  if (taken) {
+    ++takenAtOnce_;
+  } else {
+    takenAtOnce_ = 0;
+    // A cancellation that reaches the task while it waits cancels the receive.
+    asio::error_code error;
+    element =
+        co_await channel->channel.async_receive(asio::redirect_error(asio::use_awaitable, error));
+    asio::cancellation_state after = co_await asio::this_coro::cancellation_state;
+    if (error || after.cancelled() != asio::cancellation_type::none)
+      element.reset();
+  }
+  if (!element) {
     ended_ = true;
     co_return std::nullopt;
   }

@@ -7,6 +7,7 @@
 #include <asio/steady_timer.hpp>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -178,6 +179,51 @@ INSTANTIATE_TEST_SUITE_P(Detached, DetachedCancellationTest,
                                            CancelWhen::whileWaitingFromOtherThread,
                                            CancelWhen::beforeItStarts),
                          cancelWhenName);
+
+// Reads a long burst of elements that were all waiting before it began; the first element
+// holds the loop until the test has cancelled the task.
+struct BurstReader {
+  std::mutex mutex;  // guards received and cancelIssued
+  std::condition_variable cancelled;
+  std::vector<int> received;
+  bool cancelIssued = false;
+};
+
+asio::awaitable<void> readBurst(AsyncSequence<int> elements, BurstReader* reader) {
+  while (auto element = co_await elements.next()) {
+    std::unique_lock lock(reader->mutex);
+    reader->received.push_back(*element);
+    if (reader->received.size() == 1)
+      reader->cancelled.wait(lock, [reader] { return reader->cancelIssued; });
+  }
+}
+
+TEST_F(TaskTest, ABurstIsReadInOrderAndACancellationEndsItSoon) {
+  constexpr int kBurst = 100'000;
+  auto [elements, writer] = AsyncSequence<int>::make();
+  for (int i = 0; i < kBurst; ++i)
+    writer.yield(i);
+  BurstReader reader;
+  TaskHandle task = detached(readBurst(std::move(elements), &reader));
+  pumpUntil([&] {
+    std::lock_guard lock(reader.mutex);
+    return !reader.received.empty();
+  });
+  task.cancel();
+  {
+    std::lock_guard lock(reader.mutex);
+    reader.cancelIssued = true;
+  }
+  reader.cancelled.notify_all();
+  pumpUntil([&] { return task.isFinished(); });
+  ASSERT_TRUE(task.isFinished());
+  std::lock_guard lock(reader.mutex);
+  // Elements already waiting are taken without a wait each, but only a few dozen in a row
+  // before the task lets its cancellation in.
+  EXPECT_LE(reader.received.size(), 100u);
+  for (std::size_t i = 0; i < reader.received.size(); ++i)
+    ASSERT_EQ(reader.received[i], static_cast<int>(i));
+}
 
 TEST_F(TaskTest, AHandleThatRefersToNoTaskAnswersFalse) {
   TaskHandle none;
