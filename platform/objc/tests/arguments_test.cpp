@@ -16,6 +16,11 @@ struct Lamp : Object {
   int brightness = 0;
 };
 
+// A role that objects adopt, named by its protocol.
+struct Listener : Object {
+  static constexpr std::string_view kProtocolName = "TestListening";
+};
+
 // Reads argument 2 of "setLamp" with `read`, expecting the refusal's message.
 template <class Read>
 void expectRefusal(const Value& given, Read read, const std::string& message) {
@@ -125,6 +130,12 @@ TEST(ArgumentReader, RefusesOtherKindsNamingWhatCame) {
                 "setLamp: argument 2 (name) must be a text, not a truth value");
   expectRefusal(Value("x"), readLamp,
                 "setLamp: argument 2 (lamp) must be an object of class TestLamp, not a text");
+  expectRefusal(
+      Value(1), [](ArgumentReader& in) { in.object<Listener>(1, "listener"); },
+      "setLamp: argument 2 (listener) must be an object adopting TestListening, not a number");
+  expectRefusal(
+      Value(1), [](ArgumentReader& in) { in.object<Object>(1, "delegate"); },
+      "setLamp: argument 2 (delegate) must be an object, not a number");
   expectRefusal(Value(Dictionary{}), readList,
                 "setLamp: argument 2 (ids) must be a list of texts, not a dictionary");
   expectRefusal(Value(Array{Value("a"), Value(3)}), readList,
