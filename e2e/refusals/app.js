@@ -1,17 +1,33 @@
-// Every script function of every module, called with an argument of the wrong kind. A module
-// that has an answer format for a refusal answers through the callback; any other refused
-// call is a script error, caught here, that names the function and the argument.
-var cases = [
-  // module, function, arguments (functions stand for callbacks)
-  ['signin', 'signIn', [42, answer]],
-  ['signin', 'signIn', [{serverClientId: 'id'}, 'not a function']],
-  ['signin', 'getIdToken', [null]],
-  ['signin', 'getIdToken', [7]],
-];
-
-function answer() {
-  console.log('  answered: ' + JSON.stringify(Array.prototype.slice.call(arguments)));
+// Script functions of the modules, called with an argument of the wrong kind. Where
+// the module has an answer format for a refusal (the purchase module's invalid_argument), the
+// callback gets that answer; any other refused call is a script error, caught here, that names
+// the function and the argument. Functions without arguments are called with one too many,
+// which the host refuses by name. Nothing is refused silently: a call that is taken says so.
+function answer(label) {
+  return function () {
+    console.log('  ' + label + ' answered: ' +
+                JSON.stringify(Array.prototype.slice.call(arguments)));
+  };
 }
+
+var cases = [
+  // module, function, arguments (an answer(...) stands for a callback)
+  ['purchase', 'sk2GetSupportInfo', ['extra']],
+  ['purchase', 'sk2StopTransactionListener', ['extra']],
+
+  ['signin', 'isSupportGMS', ['extra']],
+  ['signin', 'isLoggedIn', ['extra']],
+  ['signin', 'getCurrentUser', ['extra']],
+  ['signin', 'getIdToken', [7]],
+  ['signin', 'getIdToken', [null]],
+  ['signin', 'signOut', ['extra']],
+  ['signin', 'signIn', [null, answer('signIn')]],  // null reads as no options, as undefined does
+  ['signin', 'signIn', [42, answer('signIn')]],
+  ['signin', 'signIn', [{serverClientId: 'id'}, 'not a function']],
+
+  ['phonehint', 'isPhoneHintSupported', ['extra']],
+  ['phonehint', 'markTelephoneField', ['extra']],
+];
 
 function show(value) {
   return typeof value === 'function' ? 'function' : JSON.stringify(value);
