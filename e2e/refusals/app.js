@@ -25,8 +25,11 @@ var cases = [
   ['signin', 'signIn', [42, answer('signIn')]],
   ['signin', 'signIn', [{serverClientId: 'id'}, 'not a function']],
 
+  ['docchooser', 'chooseFileFromModule', ['options']],
+
   ['phonehint', 'isPhoneHintSupported', ['extra']],
   ['phonehint', 'markTelephoneField', ['extra']],
+  ['phonehint', 'requestPhoneHint', [9]],
 ];
 
 function show(value) {
