@@ -66,7 +66,8 @@ objc::Value makeOptionsObject(const std::string& className, const objc::Dictiona
 
 struct Arguments {
   std::vector<objc::Value> values;
-  std::vector<objc::Value> trace;  // as the script wrote them: options objects as dictionaries
+  // As the script wrote them (options objects as dictionaries), when tracing.
+  std::vector<objc::Value> trace;
 };
 
 Arguments convertArguments(ScriptEngine& engine, duk_context* ctx, const std::string& label,
@@ -86,7 +87,8 @@ Arguments convertArguments(ScriptEngine& engine, duk_context* ctx, const std::st
     } catch (const ScriptFailure& e) {
       throw ScriptFailure(label + ": argument " + std::to_string(i + 1) + ": " + e.what());
     }
-    arguments.trace.push_back(value);
+    if (engine.traces())
+      arguments.trace.push_back(value);
     arguments.values.push_back(
         options ? makeOptionsObject(*optionsClass, value.asDictionary(), label) : std::move(value));
   }
@@ -108,7 +110,7 @@ ScriptEngine::NativeBody moduleFunction(ScriptEngine& engine,
     }
     Arguments arguments = convertArguments(
         engine, ctx, label, bridge ? CallbackKind::Bridge : CallbackKind::Script, optionsClass);
-    engine.traceLine(traceCall(label, arguments.trace));
+    engine.trace([&] { return traceCall(label, arguments.trace); });
     arguments.values.resize(function.arity);
     objc::Value result;
     try {
@@ -124,7 +126,7 @@ ScriptEngine::NativeBody moduleFunction(ScriptEngine& engine,
     if (engine.answerThrew())
       return 0;  // the call ends with the answer's error
     if (!result.isNil())
-      engine.traceLine(traceReturn(label, result));
+      engine.trace([&] { return traceReturn(label, result); });
     try {
       pushScriptValue(engine, result);
     } catch (const ScriptFailure& e) {

@@ -180,36 +180,29 @@ bool ScriptEngine::keepErrorForNativeCall(int index) {
   if (nativeCalls_ == 0)
     return false;
   index = duk_normalize_index(ctx_, index);
-  auto level = static_cast<duk_uarridx_t>(nativeCalls_);
+  if (answerThrew())
+    return false;
   duk_push_heap_stash(ctx_);
   duk_get_prop_string(ctx_, -1, kNativeCallErrorsKey);
-  bool kept = !duk_has_prop_index(ctx_, -1, level);  // a bare object: no traps
-  if (kept) {
-    duk_dup(ctx_, index);
-    duk_put_prop_index(ctx_, -2, level);
-  }
+  duk_dup(ctx_, index);
+  duk_put_prop_index(ctx_, -2, static_cast<duk_uarridx_t>(nativeCalls_));  // a bare object
   duk_pop_2(ctx_);
-  return kept;
+  // Deeper calls have taken theirs: the levels stay in order.
+  errorLevels_.push_back(nativeCalls_);
+  return true;
 }
 
 bool ScriptEngine::answerThrew() {
-  if (nativeCalls_ == 0)
-    return false;
-  duk_push_heap_stash(ctx_);
-  duk_get_prop_string(ctx_, -1, kNativeCallErrorsKey);
-  bool threw = duk_has_prop_index(ctx_, -1, static_cast<duk_uarridx_t>(nativeCalls_));
-  duk_pop_2(ctx_);
-  return threw;
+  return nativeCalls_ > 0 && !errorLevels_.empty() && errorLevels_.back() == nativeCalls_;
 }
 
 bool ScriptEngine::takeErrorOfNativeCall() {
+  if (!answerThrew())
+    return false;
+  errorLevels_.pop_back();
   auto level = static_cast<duk_uarridx_t>(nativeCalls_);
   duk_push_heap_stash(ctx_);
   duk_get_prop_string(ctx_, -1, kNativeCallErrorsKey);
-  if (!duk_has_prop_index(ctx_, -1, level)) {
-    duk_pop_2(ctx_);
-    return false;
-  }
   duk_get_prop_index(ctx_, -1, level);
   duk_del_prop_index(ctx_, -2, level);
   duk_remove(ctx_, -2);
@@ -230,7 +223,7 @@ void ScriptEngine::deliver(std::uint64_t id, const std::string& label,
       duk_set_top(ctx_, top);
       return;  // its callback object is gone
     }
-    traceLine(traceAnswer(label, values));
+    trace([&] { return traceAnswer(label, values); });
     for (const auto& value : values)
       pushScriptValue(*this, value);
   } catch (const std::exception& e) {
@@ -275,9 +268,8 @@ void ScriptEngine::fail(const std::string& message, int status) {
   end(status);
 }
 
-void ScriptEngine::traceLine(const std::string& json) {
-  if (options_.trace)
-    host::ScriptConsole::log({objc::Value(json)});
+void ScriptEngine::writeTraceLine(const std::string& json) {
+  host::ScriptConsole::log({objc::Value(json)});
 }
 
 ScriptEngine::ScriptScope::ScriptScope(ScriptEngine& engine) : engine_(engine) {

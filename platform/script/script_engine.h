@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/objc/value.h"
@@ -102,8 +103,12 @@ class ScriptEngine : public std::enable_shared_from_this<ScriptEngine> {
   void failWithError(int index, const std::string& context);
   // Reports a failure that is not a script value and ends the run.
   void fail(const std::string& message, int status = kStatusScriptError);
-  // Writes one trace line, when tracing.
-  void traceLine(const std::string& json);
+  // Writes the line `makeLine()` gives, when tracing; otherwise the line is never made.
+  template <class MakeLine>
+  void trace(MakeLine&& makeLine) {
+    if (options_.trace)
+      writeTraceLine(std::forward<MakeLine>(makeLine)());
+  }
 
   // Counts script on the stack; the outermost scope releases functions whose callbacks died.
   class ScriptScope {
@@ -126,6 +131,7 @@ class ScriptEngine : public std::enable_shared_from_this<ScriptEngine> {
   static int trampoline(duk_context* ctx);
   static int runNative(Native& native, duk_context* ctx);
   static int runBody(Native& native, duk_context* ctx);
+  void writeTraceLine(const std::string& json);
   // Keeps the error at `index` for the running native call to throw; false when it cannot (no
   // native call runs, or the call holds an error already).
   bool keepErrorForNativeCall(int index);
@@ -139,6 +145,8 @@ class ScriptEngine : public std::enable_shared_from_this<ScriptEngine> {
   std::vector<std::unique_ptr<Native>> natives_;
   int depth_ = 0;
   int nativeCalls_ = 0;  // native calls from script running now, nested
+  // The nesting levels of the native calls that hold an answer's error, innermost last.
+  std::vector<int> errorLevels_;
   std::optional<int> endStatus_;
 };
 

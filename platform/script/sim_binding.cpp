@@ -31,7 +31,7 @@ ScriptEngine::NativeBody simFunction(ScriptEngine& engine, std::string name, Sim
         throw ScriptFailure(label + ": argument " + std::to_string(i + 1) + ": " + e.what());
       }
     }
-    engine.traceLine(traceSim(name, args));
+    engine.trace([&] { return traceSim(name, args); });
     objc::Value result;
     try {
       result = body(objc::Args(args.data(), args.size()));
@@ -50,7 +50,7 @@ int exitRun(ScriptEngine& engine, duk_context* ctx) {
   double code = given ? duk_get_number_default(ctx, 0, -1) : 0;
   if ((given && !duk_is_number(ctx, 0)) || !(code >= 0 && code <= 255 && std::trunc(code) == code))
     throw ScriptFailure("sim.exit needs a status from 0 to 255");
-  engine.traceLine(traceSim("exit", {static_cast<std::int64_t>(code)}));
+  engine.trace([&] { return traceSim("exit", {static_cast<std::int64_t>(code)}); });
   engine.end(static_cast<int>(code));
   // Unwinds the script; the engine reports nothing once the run has ended.
   throw ScriptFailure("the run has ended (sim.exit)");
