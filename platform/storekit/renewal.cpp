@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/storekit/store.h"
+#include "platform/storekit/store_configuration.h"
 
 namespace storekit::detail {
 
@@ -61,8 +62,11 @@ Transaction::Result Store::renew(const std::string& productID,
     if (held == state_.entitlements.rend())
       throw std::invalid_argument("the user holds no subscription '" + productID + "' to renew");
     now = nowLocked();
-    data =
-        nextPeriod(held->unsafePayloadValue().data(), **product, state_.nextTransactionID++, now);
+    data = nextPeriod(held->unsafePayloadValue().data(), **product, state_.nextTransactionID, now);
+    if (!isStoreTime(data.expirationDate->timeIntervalSince1970()))
+      throw std::invalid_argument("the renewal of '" + productID +
+                                  "' would end after the year 9999");
+    ++state_.nextTransactionID;
     signer = state_.signer;
   }
   Transaction::Result result = signTransaction(std::move(data), error, *signer, now);

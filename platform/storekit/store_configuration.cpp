@@ -59,7 +59,8 @@ Decimal decimal(const json& object, const char* key, const std::string& where) {
 SubscriptionPeriod period(const json& object, const char* key, const std::string& where) {
   auto parsed = parseISOPeriod(text(object, key, where));
   if (!parsed)
-    fail(where + "." + key, "is not a period such as \"P1M\"");
+    fail(where + "." + key, "is not a period such as \"P1M\" (1 to " +
+                                std::to_string(kMaxPeriodValue) + " days, weeks, months or years)");
   return *parsed;
 }
 
@@ -180,7 +181,8 @@ std::optional<SubscriptionPeriod> parseISOPeriod(std::string_view text) {
   std::string_view number = text.substr(1, text.size() - 2);
   int value = 0;
   auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error != std::errc() || end != number.data() + number.size() || value < 1)
+  if (error != std::errc() || end != number.data() + number.size() || value < 1 ||
+      value > kMaxPeriodValue)
     return std::nullopt;
   using Unit = SubscriptionPeriod::Unit;
   switch (text.back()) {
@@ -195,6 +197,13 @@ std::optional<SubscriptionPeriod> parseISOPeriod(std::string_view text) {
     default:
       return std::nullopt;
   }
+}
+
+bool isStoreTime(double secondsSince1970) {
+  constexpr double kYear0 = -62167219200.0;      // 0000-01-01T00:00:00Z
+  constexpr double kYear10000 = 253402300800.0;  // 10000-01-01T00:00:00Z
+  // NaN fails both comparisons.
+  return secondsSince1970 >= kYear0 && secondsSince1970 < kYear10000;
 }
 
 std::optional<double> parseISODate(std::string_view text) {
@@ -259,7 +268,7 @@ StoreConfiguration StoreConfiguration::parse(std::string_view text) {
     std::optional<double> seconds;
     if (clock->is_string())
       seconds = parseISODate(clock->get<std::string>());
-    else if (clock->is_number() && std::isfinite(clock->get<double>()))
+    else if (clock->is_number() && isStoreTime(clock->get<double>() / 1000.0))
       seconds = clock->get<double>() / 1000.0;
     if (!seconds)
       fail("clock", "is not a time such as \"2026-05-01T09:00:00Z\" or milliseconds since 1970");

@@ -50,8 +50,14 @@ struct StoreConfiguration {
   static StoreConfiguration parse(std::string_view json);
 };
 
-// "P1M" → month 1; nullopt for anything but P<n>D, P<n>W, P<n>M or P<n>Y with n ≥ 1.
+// The most units a period may have: the store's date arithmetic stays well inside its range.
+inline constexpr int kMaxPeriodValue = 1000;
+// "P1M" → month 1; nullopt for anything but P<n>D, P<n>W, P<n>M or P<n>Y with n from 1 to
+// kMaxPeriodValue.
 std::optional<SubscriptionPeriod> parseISOPeriod(std::string_view text);
+// Whether a time (seconds since 1970) lies in the years 0 to 9999, the years an ISO 8601
+// date names: the store's clock and the dates it keeps stay there.
+bool isStoreTime(double secondsSince1970);
 // "2026-05-01T09:00:00Z" (optionally with a fraction of a second, always UTC) → seconds since
 // 1970; nullopt for any other text or a day the calendar does not have.
 std::optional<double> parseISODate(std::string_view text);

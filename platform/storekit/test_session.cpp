@@ -1,6 +1,8 @@
 #include "platform/storekit/test_session.h"
 
+#include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/foundation/file_manager.h"
 #include "platform/storekit/es256_signer.h"
@@ -106,6 +108,15 @@ void StoreTestSession::failNextManageSubscriptions(foundation::Error error) {
 }
 
 Transaction::Result StoreTestSession::addTransaction(TransactionSpec spec) {
+  for (const auto& [date, name] : {std::pair{spec.purchaseDate, "purchaseDate"},
+                                   std::pair{spec.originalPurchaseDate, "originalPurchaseDate"},
+                                   std::pair{spec.expirationDate, "expirationDate"},
+                                   std::pair{spec.revocationDate, "revocationDate"}}) {
+    if (date && !isStoreTime(*date)) {
+      throw std::invalid_argument(std::string("the transaction's ") + name +
+                                  " must be a time in the years 0 to 9999");
+    }
+  }
   auto& s = store();
   TransactionData data;
   std::shared_ptr<JwsSigner> signer;
@@ -174,6 +185,12 @@ void StoreTestSession::setEnvironment(AppStoreEnvironment environment) {
 }
 
 void StoreTestSession::setClock(std::optional<double> secondsSince1970) {
+  if (secondsSince1970 && !isStoreTime(*secondsSince1970)) {
+    std::ostringstream seconds;
+    seconds << *secondsSince1970;
+    throw std::invalid_argument("the store's clock must be a time in the years 0 to 9999, not " +
+                                seconds.str() + " s since 1970");
+  }
   auto& s = store();
   std::lock_guard lock(s.mutex_);
   s.state_.clock = secondsSince1970;

@@ -101,14 +101,15 @@ class StoreTestSession {
   static void failNextManageSubscriptions(foundation::Error error);
 
   // Puts a transaction in the store, among the unfinished and current entitlements as the
-  // spec says, and gives its signed result.
+  // spec says, and gives its signed result. Throws std::invalid_argument, and adds nothing,
+  // when one of its dates is no store time (isStoreTime).
   static Transaction::Result addTransaction(TransactionSpec spec);
   // The App Store renews the subscription the user holds for the product (its current
   // entitlement): a transaction for the next period, after the one it follows, in the same
   // chain (original id, account token, commitment). It is unfinished and replaces the old
   // one as the entitlement, and is not yet sent as an update. With `error` the device cannot
-  // verify it. Throws std::invalid_argument when the store sells no such subscription or the
-  // user holds none.
+  // verify it. Throws std::invalid_argument when the store sells no such subscription, the
+  // user holds none, or the next period would end after the year 9999.
   static Transaction::Result renewSubscription(
       const std::string& productID, std::optional<VerificationError> error = std::nullopt);
   // Sends the result to every transaction-updates sequence being read now; answers how
@@ -121,7 +122,9 @@ class StoreTestSession {
   // The environment of the transactions purchases make.
   static void setEnvironment(AppStoreEnvironment environment);
   // The store's time, in seconds since 1970: it dates purchases, added transactions that
-  // name no date, renewals and signatures. None: the system clock.
+  // name no date, renewals and signatures. None: the system clock. Throws
+  // std::invalid_argument for a time that is not finite or lies outside the years 0 to 9999
+  // (isStoreTime), and then keeps the clock it had.
   static void setClock(std::optional<double> secondsSince1970);
   static void setSigner(std::shared_ptr<JwsSigner> signer);
   static std::shared_ptr<JwsSigner> signer();

@@ -189,6 +189,15 @@ TEST_F(SimStoreTest, BadInputIsAClearErrorAndChangesNothing) {
            Case{"sim.store.renew('pro')", "holds no subscription 'pro'"},
            Case{"sim.store.setEnvironment('Moon')", "unknown environment 'Moon'"},
            Case{"sim.store.setClock('yesterday')", "'yesterday' is not a time"},
+           Case{"sim.store.setClock(NaN)", "clock must be a time in the years 0 to 9999"},
+           Case{"sim.store.setClock(1e300)", "clock must be a time in the years 0 to 9999"},
+           Case{"sim.store.setClock(-Infinity)", "clock must be a time in the years 0 to 9999"},
+           Case{"sim.store.addTransaction({productId: 'coins', expirationDate: 1e300})",
+                "expirationDate must be a time in the years 0 to 9999"},
+           Case{"sim.store.addProduct({id: 'old', type: 'Auto-Renewable', displayName: 'Old', "
+                "price: '1', displayPrice: '$1', subscription: {groupId: 'g', period: "
+                "'P200000000Y'}})",
+                "products[0].subscription.period is not a period"},
            Case{"sim.store.setStorefront({countryCode: 'USA'})", "storefront's id"},
            Case{"sim.store.loadProducts({products: [{id: 'a'}]})", "products[0] has no \"type\""},
            Case{"sim.store.addProduct({id: 'b', type: 'Gift'})", "products[0]"},
@@ -222,6 +231,18 @@ TEST_F(SimStoreTest, TheBundlesStoreConfigurationIsReadAtLaunch) {
   EXPECT_EQ(runAwaitable(Product::products({"coins", "gold"})).at(0).id(), "gold");
   EXPECT_EQ(runAwaitable(storekit::Storefront::current())->countryCode, "FRA");
 
+  std::ofstream(bundle / "store.json") << R"({"products": [{"id": "age",
+      "type": "Auto-Renewable", "displayName": "Age", "price": "1", "displayPrice": "$1",
+      "subscription": {"groupId": "g", "period": "P200000000Y"}}]})";
+  try {
+    launch();
+    ADD_FAILURE() << "a period past the store's calendar was taken";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_EQ(std::string(error.what()),
+              (bundle / "store.json").string() +
+                  ": products[0].subscription.period is not a period such as \"P1M\" (1 to "
+                  "1000 days, weeks, months or years)");
+  }
   std::ofstream(bundle / "store.json") << R"({"products": [{"id": "gold"}]})";
   try {
     launch();

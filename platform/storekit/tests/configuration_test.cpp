@@ -95,11 +95,18 @@ TEST(StoreConfigurationTest, RefusesBadConfigurationsNamingThePlace) {
                   "displayPrice": "$1", "price": "1",
                   "subscription": {"groupId": "g", "period": "P0M"}}]})",
                 "products[0].subscription.period"},
+           // Periods too long for the store's date arithmetic.
+           Case{R"({"products": [{"id": "s", "type": "Auto-Renewable", "displayName": "S",
+                  "displayPrice": "$1", "price": "1",
+                  "subscription": {"groupId": "g", "period": "P200000000Y"}}]})",
+                "products[0].subscription.period is not a period such as \"P1M\" (1 to 1000"},
            Case{R"({"products": [{"id": "s", "type": "Auto-Renewable", "displayName": "S",
                   "displayPrice": "$1", "price": "1"}]})",
                 "\"subscription\" exactly when"},
            Case{R"({"clock": "2026-02-30T00:00:00Z"})", "clock is not a time"},
            Case{R"({"clock": true})", "clock is not a time"},
+           Case{R"({"clock": 1e300})", "clock is not a time"},
+           Case{R"({"clock": -62167219200001})", "clock is not a time"},
            Case{R"({"signingKeyFile": ""})", "signingKeyFile is empty"},
            Case{R"({"prodcts": []})", "unknown entry \"prodcts\""},
        }) {
@@ -136,7 +143,9 @@ TEST(StoreConfigurationTest, ParsesISOPeriods) {
   using Unit = SubscriptionPeriod::Unit;
   EXPECT_EQ(parseISOPeriod("P3D"), (SubscriptionPeriod{Unit::day, 3}));
   EXPECT_EQ(parseISOPeriod("P12M"), (SubscriptionPeriod{Unit::month, 12}));
-  for (const char* bad : {"", "P", "PM", "P1", "1M", "P-1M", "P0D", "P1H", "P1M2"})
+  EXPECT_EQ(parseISOPeriod("P1000Y"), (SubscriptionPeriod{Unit::year, 1000}));
+  for (const char* bad :
+       {"", "P", "PM", "P1", "1M", "P-1M", "P0D", "P1H", "P1M2", "P1001D", "P200000000Y"})
     EXPECT_FALSE(parseISOPeriod(bad)) << bad;
 }
 

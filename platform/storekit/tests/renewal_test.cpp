@@ -7,6 +7,7 @@
 #include <openssl/pem.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "platform/concurrency/testing/run_awaitable.h"
 #include "platform/storekit/es256_signer.h"
 #include "platform/storekit/product.h"
+#include "platform/storekit/store_configuration.h"
 #include "platform/storekit/test_session.h"
 #include "platform/uikit/operating_system.h"
 
@@ -166,6 +168,34 @@ TEST_F(RenewalTest, ACommittedPlanRenewsMonthByMonthAndThenCommitsAgain) {
   EXPECT_EQ(seconds(last.purchaseDate()), commitmentEnds);  // 2027-05-01, twelve months on
   EXPECT_EQ(seconds(last.commitmentInfo()->expirationDate), commitmentEnds + 366 * kDay);
   EXPECT_EQ(last.commitmentInfo()->totalBillingPeriods, 12u);
+}
+
+TEST_F(RenewalTest, TheClockAndTheDatesStayInTheYearsTheCalendarNames) {
+  StoreTestSession::loadConfiguration(R"({"products": [{"id": "age", "type": "Auto-Renewable",
+      "displayName": "Age", "price": "1", "displayPrice": "$1",
+      "subscription": {"groupId": "g", "period": "P1000Y"}}]})");
+  StoreTestSession::setClock(kMay1st2026);
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, 253402300800.0}) {
+    EXPECT_THROW(StoreTestSession::setClock(bad), std::invalid_argument) << bad;
+    EXPECT_THROW(StoreTestSession::addTransaction({.productID = "age", .expirationDate = bad}),
+                 std::invalid_argument)
+        << bad;
+  }
+  EXPECT_TRUE(StoreTestSession::unfinishedTransactionIDs().empty());
+
+  // The clock was kept; the longest period is bought and renewed by the calendar, until a
+  // renewal would end past the year 9999.
+  Transaction bought = buy("age");
+  EXPECT_EQ(seconds(bought.purchaseDate()), kMay1st2026);
+  EXPECT_EQ(seconds(bought.expirationDate()), parseISODate("3026-05-01T09:00:00Z"));
+  EXPECT_EQ(
+      seconds(StoreTestSession::renewSubscription("age").unsafePayloadValue().expirationDate()),
+      parseISODate("4026-05-01T09:00:00Z"));
+  for (int i = 0; i < 5; ++i)
+    StoreTestSession::renewSubscription("age");  // up to 9026
+  auto held = StoreTestSession::currentEntitlementIDs();
+  EXPECT_THROW(StoreTestSession::renewSubscription("age"), std::invalid_argument);
+  EXPECT_EQ(StoreTestSession::currentEntitlementIDs(), held);
 }
 
 }  // namespace
