@@ -85,8 +85,31 @@ void UIDevice::reset() {
   state_ = State{};
 }
 
+namespace {
+
+thread_local const SystemVersionReading* innermostReading = nullptr;
+
+}  // namespace
+
+SystemVersionReading::SystemVersionReading() : SystemVersionReading(current()) {}
+
+SystemVersionReading::SystemVersionReading(SystemVersion version)
+    : version_(version), enclosing_(innermostReading) {
+  innermostReading = this;
+}
+
+SystemVersionReading::~SystemVersionReading() {
+  innermostReading = enclosing_;
+}
+
+SystemVersion SystemVersionReading::current() {
+  if (innermostReading)
+    return innermostReading->version_;
+  return UIDevice::currentDevice()->parsedSystemVersion();
+}
+
 bool isSystemVersionAtLeast(int major, int minor, int patch) {
-  return UIDevice::currentDevice()->parsedSystemVersion() >= SystemVersion{major, minor, patch};
+  return SystemVersionReading::current() >= SystemVersion{major, minor, patch};
 }
 
 }  // namespace uikit

@@ -63,7 +63,33 @@ class UIDevice : public objc::Object {
   State state_;
 };
 
-// True when the running system's version is major.minor.patch or later.
+// True when the running system's version is major.minor.patch or later. Inside a
+// SystemVersionReading on this thread, it answers from that reading.
 bool isSystemVersionAtLeast(int major, int minor = 0, int patch = 0);
+
+// One reading of the system version for a stretch of code on one thread, as a compiled
+// availability test is one fact for the code it guards: while the reading lives,
+// isSystemVersionAtLeast on this thread (and so every availability-gated API) answers from
+// it, and a version the operating system changes meanwhile cannot split a test from the call
+// it guards. Readings nest; the innermost counts. Never keep one across a suspension point:
+// a task may resume on another thread.
+class SystemVersionReading {
+ public:
+  // Reads the version now (the enclosing reading's, inside one).
+  SystemVersionReading();
+  // Holds a reading taken earlier, on any thread.
+  explicit SystemVersionReading(SystemVersion version);
+  ~SystemVersionReading();
+  SystemVersionReading(const SystemVersionReading&) = delete;
+  SystemVersionReading& operator=(const SystemVersionReading&) = delete;
+
+  SystemVersion version() const { return version_; }
+  // The version this thread sees now: the innermost reading's, else the running system's.
+  static SystemVersion current();
+
+ private:
+  SystemVersion version_;
+  const SystemVersionReading* enclosing_;
+};
 
 }  // namespace uikit

@@ -89,5 +89,25 @@ TEST_F(DeviceTest, ReadsFromOtherThreadsWhileTheSystemChanges) {
   reader.join();
 }
 
+TEST_F(DeviceTest, AReadingHoldsOneVersionForItsThreadWhileTheSystemChanges) {
+  OperatingSystem::setSystemVersion("26.4");
+  {
+    SystemVersionReading reading;
+    OperatingSystem::setSystemVersion("17.0");
+    EXPECT_TRUE(isSystemVersionAtLeast(26, 4));
+    {
+      SystemVersionReading inner(SystemVersion{15, 0, 0});
+      EXPECT_FALSE(isSystemVersionAtLeast(16, 0));
+      EXPECT_EQ(SystemVersionReading().version(), (SystemVersion{15, 0, 0}));
+    }
+    EXPECT_TRUE(isSystemVersionAtLeast(26, 4));
+    // Other threads see the running system.
+    bool elsewhere = true;
+    std::thread([&] { elsewhere = isSystemVersionAtLeast(26, 4); }).join();
+    EXPECT_FALSE(elsewhere);
+  }
+  EXPECT_FALSE(isSystemVersionAtLeast(26, 4));
+}
+
 }  // namespace
 }  // namespace uikit
