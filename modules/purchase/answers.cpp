@@ -5,6 +5,7 @@
 
 #include "modules/purchase/answer_texts.h"
 #include "modules/purchase/velto_sk2_native.h"
+#include "platform/concurrency/task.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/json_serialization.h"
 #include "platform/foundation/log.h"
@@ -25,8 +26,10 @@ std::string VeltoSK2Native::failJSON(std::int64_t code, std::string_view message
 }
 
 std::string VeltoSK2Native::supportInfo() {
+  // One reading: the version text and the test agree even while the system changes.
   std::string version = uikit::UIDevice::currentDevice()->systemVersion();
-  bool commitmentSupported = uikit::isSystemVersionAtLeast(26, 4, 0);
+  bool commitmentSupported = uikit::parseSystemVersion(version).value_or(uikit::SystemVersion{}) >=
+                             uikit::SystemVersion{26, 4, 0};
   std::string_view reason = commitmentSupported ? "ok" : texts::kCommitmentRequiresNewerSystem;
   return answerText(objc::Dictionary{
       {"code", 0},
@@ -53,6 +56,22 @@ void VeltoSK2Native::deliverOnMain(std::string text, AnswerClosure answer) {
   auto delivery =
       std::make_shared<std::pair<std::string, AnswerClosure>>(std::move(text), std::move(answer));
   dispatch::mainAsync([delivery] { std::move(delivery->second)(std::move(delivery->first)); });
+}
+
+asio::awaitable<void> VeltoSK2Native::answerWhenDone(asio::awaitable<std::string> work,
+                                                     AnswerClosure answer) {
+  std::string text;
+  try {
+    text = co_await std::move(work);
+  } catch (...) {
+    // The work failed in a way it has no answer for: the script still gets its one answer.
+    text = std::string(texts::kFallback);
+  }
+  deliverOnMain(std::move(text), std::move(answer));
+}
+
+void VeltoSK2Native::startAnsweringTask(asio::awaitable<std::string> work, AnswerClosure answer) {
+  concurrency::spawn(answerWhenDone(std::move(work), std::move(answer)));
 }
 
 }  // namespace tollbook

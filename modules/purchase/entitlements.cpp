@@ -4,7 +4,6 @@
 
 #include "modules/purchase/answer_texts.h"
 #include "modules/purchase/velto_sk2_native.h"
-#include "platform/concurrency/task.h"
 #include "platform/storekit/app_store.h"
 #include "platform/storekit/store_kit_error.h"
 
@@ -12,39 +11,30 @@ namespace tollbook {
 
 namespace {
 
-asio::awaitable<void> entitlementsTask(AnswerClosure answer) {
-  std::string text = co_await VeltoSK2Native::doCurrentEntitlements();
-  VeltoSK2Native::deliverOnMain(std::move(text), std::move(answer));
-}
-
-asio::awaitable<void> restoreTask(AnswerClosure answer) {
+asio::awaitable<std::string> doRestorePurchases() {
   std::optional<std::string> failure;
   try {
     co_await storekit::AppStore::sync();
   } catch (const storekit::StoreKitError& error) {
     failure = error.localizedDescription();
   }
-  if (failure) {
-    VeltoSK2Native::deliverOnMain(
-        VeltoSK2Native::failJSON(-1, std::string(texts::kRestoreFailed) + *failure),
-        std::move(answer));
-    co_return;
-  }
-  std::string text = co_await VeltoSK2Native::doCurrentEntitlements();
-  VeltoSK2Native::deliverOnMain(std::move(text), std::move(answer));
+  if (failure)
+    co_return VeltoSK2Native::failJSON(-1, std::string(texts::kRestoreFailed) + *failure);
+  co_return co_await VeltoSK2Native::doCurrentEntitlements();
 }
 
 }  // namespace
 
 void VeltoSK2Native::currentEntitlements(AnswerClosure answer) {
-  concurrency::spawn(entitlementsTask(std::move(answer)));
+  startAnsweringTask(doCurrentEntitlements(), std::move(answer));
 }
 
 void VeltoSK2Native::restorePurchases(AnswerClosure answer) {
-  concurrency::spawn(restoreTask(std::move(answer)));
+  startAnsweringTask(doRestorePurchases(), std::move(answer));
 }
 
 asio::awaitable<std::string> VeltoSK2Native::doCurrentEntitlements() {
+  const uikit::SystemVersion version = uikit::SystemVersionReading::current();
   objc::Array records;
   auto entitlements = storekit::Transaction::currentEntitlements();
   while (auto result = co_await entitlements.next()) {
@@ -53,6 +43,7 @@ asio::awaitable<std::string> VeltoSK2Native::doCurrentEntitlements() {
     const storekit::Transaction& transaction = result->unsafePayloadValue();
     if (transaction.revocationDate() || transaction.isUpgraded())
       continue;
+    uikit::SystemVersionReading reading(version);
     records.push_back(transactionDict(transaction, result->jwsRepresentation()));
   }
   co_return answerText(

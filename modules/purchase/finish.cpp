@@ -10,8 +10,7 @@ namespace tollbook {
 
 asio::awaitable<void> VeltoSK2Native::finishTransaction(std::string transactionId,
                                                         AnswerClosure answer) {
-  std::string text = co_await doFinishTransaction(std::move(transactionId));
-  deliverOnMain(std::move(text), std::move(answer));
+  return answerWhenDone(doFinishTransaction(std::move(transactionId)), std::move(answer));
 }
 
 asio::awaitable<std::string> VeltoSK2Native::doFinishTransaction(std::string transactionId) {

@@ -12,17 +12,29 @@ namespace tollbook {
 
 namespace {
 
+std::string updateAnswer(const storekit::Transaction::Result& result) {
+  uikit::SystemVersionReading reading;  // one reading per update
+  return VeltoSK2Native::answerText(objc::Dictionary{
+      {"code", 0},
+      {"message", "update"},
+      {"verified", result.isVerified()},
+      {"transaction",
+       VeltoSK2Native::transactionDict(result.unsafePayloadValue(), result.jwsRepresentation())},
+  });
+}
+
 // Ends when the update sequence does, which a stop brings about by cancelling the task.
 asio::awaitable<void> listenForUpdates(ListenerCallback callback) {
   auto updates = storekit::Transaction::updates();
   while (auto result = co_await updates.next()) {
-    std::string text = VeltoSK2Native::answerText(objc::Dictionary{
-        {"code", 0},
-        {"message", "update"},
-        {"verified", result->isVerified()},
-        {"transaction", VeltoSK2Native::transactionDict(result->unsafePayloadValue(),
-                                                        result->jwsRepresentation())},
-    });
+    std::string text;
+    try {
+      text = updateAnswer(*result);
+    } catch (...) {
+      // An update that cannot be told is skipped; the listener keeps its slot, so it must
+      // keep listening.
+      continue;
+    }
     VeltoSK2Native::deliverOnMain(
         std::move(text), AnswerClosure([callback](std::string answer) { callback(answer); }));
   }

@@ -14,20 +14,16 @@ namespace tollbook {
 
 namespace {
 
-// Runs on the main thread throughout, so it answers directly.
-asio::awaitable<void> showSheet(std::shared_ptr<uikit::UIWindowScene> scene, AnswerClosure answer) {
+asio::awaitable<std::string> showSheet(std::shared_ptr<uikit::UIWindowScene> scene) {
   std::optional<std::string> failure;
   try {
     co_await storekit::AppStore::showManageSubscriptions(scene);
   } catch (const storekit::StoreKitError& error) {
     failure = error.localizedDescription();
   }
-  if (failure) {
-    std::move(answer)(
-        VeltoSK2Native::failJSON(-1, std::string(texts::kShowManageFailed) + *failure));
-    co_return;
-  }
-  std::move(answer)(VeltoSK2Native::answerText(objc::Dictionary{{"code", 0}, {"message", "ok"}}));
+  if (failure)
+    co_return VeltoSK2Native::failJSON(-1, std::string(texts::kShowManageFailed) + *failure);
+  co_return VeltoSK2Native::answerText(objc::Dictionary{{"code", 0}, {"message", "ok"}});
 }
 
 }  // namespace
@@ -54,7 +50,8 @@ void VeltoSK2Native::showManageSubscriptions(AnswerClosure answer) {
     std::move(answer)(failJSON(-7, texts::kNoActiveWindowScene));
     return;
   }
-  concurrency::spawnOnMainActor(showSheet(std::move(scene), std::move(answer)));
+  // On the main actor the delivery answers directly, where the task resumes.
+  concurrency::spawnOnMainActor(answerWhenDone(showSheet(std::move(scene)), std::move(answer)));
 }
 
 }  // namespace tollbook

@@ -15,11 +15,11 @@ namespace tollbook {
 
 asio::awaitable<void> VeltoSK2Native::queryProducts(std::vector<std::string> productIds,
                                                     AnswerClosure answer) {
-  std::string text = co_await doQueryProducts(std::move(productIds));
-  deliverOnMain(std::move(text), std::move(answer));
+  return answerWhenDone(doQueryProducts(std::move(productIds)), std::move(answer));
 }
 
 asio::awaitable<std::string> VeltoSK2Native::doQueryProducts(std::vector<std::string> productIds) {
+  const uikit::SystemVersion version = uikit::SystemVersionReading::current();
   std::vector<storekit::Product> products;
   std::optional<std::string> failure;
   try {
@@ -34,10 +34,13 @@ asio::awaitable<std::string> VeltoSK2Native::doQueryProducts(std::vector<std::st
 
   std::set<std::string, std::less<>> found;
   objc::Array records;
-  for (const auto& product : products) {
-    ModuleState::cacheProduct(product.id(), product);
-    found.insert(product.id());
-    records.push_back(productDict(product));
+  {
+    uikit::SystemVersionReading reading(version);
+    for (const auto& product : products) {
+      ModuleState::cacheProduct(product.id(), product);
+      found.insert(product.id());
+      records.push_back(productDict(product));
+    }
   }
   objc::Array requested(productIds.begin(), productIds.end());
   objc::Array invalid = host::filterArray(

@@ -55,6 +55,8 @@ objc::Dictionary pricingTermRecord(const storekit::PricingTerms& term, bool& mon
 }  // namespace
 
 objc::Dictionary VeltoSK2Native::productDict(const storekit::Product& product) {
+  // One reading for every test and every gated member below.
+  uikit::SystemVersionReading reading;
   objc::Dictionary record{
       {"productId", product.id()},
       {"displayName", product.displayName()},

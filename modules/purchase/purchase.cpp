@@ -7,7 +7,6 @@
 #include "modules/purchase/answer_texts.h"
 #include "modules/purchase/module_state.h"
 #include "modules/purchase/velto_sk2_native.h"
-#include "platform/concurrency/task.h"
 #include "platform/foundation/uuid.h"
 #include "platform/storekit/store_kit_error.h"
 #include "platform/uikit/device.h"
@@ -16,8 +15,9 @@ namespace tollbook {
 
 namespace {
 
-bool commitmentAvailable() {
-  return uikit::isSystemVersionAtLeast(26, 4, 0);
+// The purchase reads the system version once, when it is asked for, and goes by that.
+bool commitmentAvailable(uikit::SystemVersion version) {
+  return version >= uikit::SystemVersion{26, 4, 0};
 }
 
 std::string purchaseFailed(const std::string& description) {
@@ -61,28 +61,29 @@ std::string resultAnswer(const storekit::PurchaseResult& result) {
   return VeltoSK2Native::failJSON(-1, texts::kUnknownPurchaseResult);
 }
 
-asio::awaitable<void> purchaseTask(std::string productId, bool monthly, std::string accountToken,
-                                   AnswerClosure answer) {
-  std::string text =
-      co_await VeltoSK2Native::doPurchase(std::move(productId), monthly, std::move(accountToken));
-  VeltoSK2Native::deliverOnMain(std::move(text), std::move(answer));
-}
-
 }  // namespace
 
 void VeltoSK2Native::purchase(std::string productId, std::string billingPlan,
                               std::string accountToken, AnswerClosure answer) {
   bool monthly = billingPlan == "monthly";
-  if (monthly && !commitmentAvailable()) {
+  const uikit::SystemVersion version = uikit::SystemVersionReading::current();
+  if (monthly && !commitmentAvailable(version)) {
     std::move(answer)(failJSON(-3, texts::kCommitmentRequiresNewerSystem));
     return;
   }
-  concurrency::spawn(
-      purchaseTask(std::move(productId), monthly, std::move(accountToken), std::move(answer)));
+  startAnsweringTask(doPurchase(std::move(productId), monthly, std::move(accountToken), version),
+                     std::move(answer));
 }
 
 asio::awaitable<std::string> VeltoSK2Native::doPurchase(std::string productId, bool monthly,
                                                         std::string accountToken) {
+  return doPurchase(std::move(productId), monthly, std::move(accountToken),
+                    uikit::SystemVersionReading::current());
+}
+
+asio::awaitable<std::string> VeltoSK2Native::doPurchase(std::string productId, bool monthly,
+                                                        std::string accountToken,
+                                                        uikit::SystemVersion version) {
   std::optional<storekit::Product> product;
   std::optional<std::string> failure;
   try {
@@ -99,8 +100,10 @@ asio::awaitable<std::string> VeltoSK2Native::doPurchase(std::string productId, b
   // A token that is no UUID is simply not passed on.
   if (auto token = foundation::UUID::parse(accountToken))
     options.insert(storekit::PurchaseOption::appAccountToken(*token));
-  if (monthly && commitmentAvailable())
+  if (monthly && commitmentAvailable(version)) {
+    uikit::SystemVersionReading reading(version);  // the option is gated on the same version
     options.insert(storekit::PurchaseOption::billingPlanType(storekit::BillingPlanType::monthly));
+  }
   log("purchase start productId=" + productId + ", monthly=" + (monthly ? "true" : "false") +
       ", options=" + std::to_string(options.count()));
 
@@ -112,7 +115,12 @@ asio::awaitable<std::string> VeltoSK2Native::doPurchase(std::string productId, b
   }
   if (failure)
     co_return purchaseFailed(*failure);
-  co_return resultAnswer(*result);
+  std::string text;
+  {
+    uikit::SystemVersionReading reading(version);  // the record goes by it too
+    text = resultAnswer(*result);
+  }
+  co_return text;
 }
 
 asio::awaitable<std::optional<storekit::Product>> VeltoSK2Native::resolveProduct(

@@ -18,6 +18,8 @@ objc::Value VeltoSK2Native::dateToMs(const storekit::Date& date) {
 
 objc::Dictionary VeltoSK2Native::transactionDict(const storekit::Transaction& transaction,
                                                  const std::string& jws) {
+  // One reading for every test and every gated field below.
+  uikit::SystemVersionReading reading;
   const auto& token = transaction.appAccountToken();
   objc::Dictionary record{
       {"transactionId", std::to_string(transaction.id())},

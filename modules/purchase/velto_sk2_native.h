@@ -20,6 +20,7 @@
 #include "platform/objc/value.h"
 #include "platform/storekit/product.h"
 #include "platform/storekit/transaction.h"
+#include "platform/uikit/device.h"
 
 namespace uikit {
 class UIWindowScene;
@@ -41,13 +42,20 @@ class VeltoSK2Native {
   // Calls the closure with the text on the main thread: at once when already there,
   // otherwise from a block queued on the main queue.
   static void deliverOnMain(std::string text, AnswerClosure answer);
+  // The body of every answering task: awaits the work and delivers its text on the main
+  // thread, exactly once whatever the work throws (the fallback text when it throws).
+  static asio::awaitable<void> answerWhenDone(asio::awaitable<std::string> work,
+                                              AnswerClosure answer);
+  // Starts a task of the module's kind (shared pool, handle dropped) running answerWhenDone.
+  static void startAnsweringTask(asio::awaitable<std::string> work, AnswerClosure answer);
 
   // Product query (product_query.cpp); the task body and its work.
   static asio::awaitable<void> queryProducts(std::vector<std::string> productIds,
                                              AnswerClosure answer);
   static asio::awaitable<std::string> doQueryProducts(std::vector<std::string> productIds);
 
-  // Product record (product_record.cpp).
+  // Product record (product_record.cpp); reads the system version once, as the transaction
+  // record does.
   static objc::Dictionary productDict(const storekit::Product& product);
 
   // Purchase (purchase.cpp).
@@ -55,11 +63,17 @@ class VeltoSK2Native {
                        AnswerClosure answer);
   static asio::awaitable<std::string> doPurchase(std::string productId, bool monthly,
                                                  std::string accountToken);
+  // The same with the system version the purchase read when it was asked for: the whole
+  // purchase goes by that one reading.
+  static asio::awaitable<std::string> doPurchase(std::string productId, bool monthly,
+                                                 std::string accountToken,
+                                                 uikit::SystemVersion version);
   // The cached product, else the store's first for the identifier (then cached under it);
   // none when the store has none. Throws storekit::StoreKitError when the request fails.
   static asio::awaitable<std::optional<storekit::Product>> resolveProduct(std::string productId);
 
-  // Transaction record (transaction_record.cpp).
+  // Transaction record (transaction_record.cpp). Both records read the system version once
+  // (or go by the caller's SystemVersionReading).
   static objc::Dictionary transactionDict(const storekit::Transaction& transaction,
                                           const std::string& jws);
   // Milliseconds since 1970 rounded half away from zero, as a double; null for no date.
