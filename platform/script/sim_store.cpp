@@ -24,7 +24,7 @@
 //                                           reads (a wait: see sim_waits.h)
 //   sim.store.listeners()                   the transaction-updates listeners now
 //   sim.store.setStorefront({countryCode, id} | null), setEnvironment("Sandbox"),
-//     setClock("2026-05-01T09:00:00Z" | milliseconds | null)
+//     setClock("2026-05-01T09:00:00Z" | milliseconds | null): a time in the years 0 to 9999
 //   sim.store.requests()                    what the app asked: {productRequests, purchases,
 //                                           syncs, manageSubscriptions}
 //   sim.store.transactions()                {unfinished, finished, entitlements}: the ids
