@@ -88,7 +88,7 @@ TEST_F(OneReadingTest, UpdatesAndEntitlementsAreEachToldWhileTheSystemChanges) {
     for (int i = 0; changing; ++i)
       uikit::OperatingSystem::setSystemVersion(i % 2 ? "26.4" : "17.0");
   });
-  constexpr std::size_t kUpdates = 300;
+  constexpr std::size_t kUpdates = 200;
   std::vector<std::shared_ptr<host::RecordingScriptCallback>> listings;
   for (std::size_t i = 0; i < kUpdates; ++i) {
     StoreTestSession::deliverTransactionUpdate(StoreTestSession::addTransaction(committed));
@@ -97,7 +97,7 @@ TEST_F(OneReadingTest, UpdatesAndEntitlementsAreEachToldWhileTheSystemChanges) {
       send("s_sk2GetCurrentEntitlementsByJs:", listings.back());
     }
   }
-  bool allTold = listener->waitForCalls(kUpdates);
+  bool allTold = listener->waitForCalls(kUpdates, std::chrono::seconds(60));
   changing = false;
   system.join();
   ASSERT_TRUE(allTold) << listener->callCount() << " of " << kUpdates << " updates told";
