@@ -10,7 +10,8 @@
 //   sim.os.shortcut(type, title?)             sim.os.remoteNotification(payload)
 //   sim.os.pushToken("0a1b..." | Uint8Array)  sim.os.state() -> {systemVersion, idiom,
 //                                                 applicationState, orientation}
-// and the tracking permission, prompt and advertising identifier (sim_tracking.h).
+// the connected scenes (sim_scenes.h), and the tracking permission, prompt and advertising
+// identifier (sim_tracking.h).
 
 #include <array>
 #include <cctype>
@@ -20,6 +21,7 @@
 
 #include "platform/foundation/url.h"
 #include "platform/script/sim_registry.h"
+#include "platform/script/sim_scenes.h"
 #include "platform/script/sim_tracking.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/device.h"
@@ -218,6 +220,7 @@ objc::Value state(objc::Args) {
       .add("remoteNotification", remoteNotification)
       .add("pushToken", pushToken)
       .add("state", state);
+  addSceneFunctions(os);
   addTrackingFunctions(os);
   registerSimSection(std::move(os));
   return true;

@@ -52,6 +52,21 @@ void UIApplication::setConnectedScenes(std::vector<std::shared_ptr<UIScene>> sce
   scenes_ = std::move(scenes);
 }
 
+void UIApplication::connectScene(std::shared_ptr<UIScene> scene) {
+  std::lock_guard lock(sharedMutex_);
+  if (std::find(scenes_.begin(), scenes_.end(), scene) == scenes_.end())
+    scenes_.push_back(std::move(scene));
+}
+
+bool UIApplication::disconnectScene(const std::shared_ptr<UIScene>& scene) {
+  std::lock_guard lock(sharedMutex_);
+  auto found = std::find(scenes_.begin(), scenes_.end(), scene);
+  if (found == scenes_.end())
+    return false;
+  scenes_.erase(found);
+  return true;
+}
+
 void UIApplication::setLaunchOptions(std::optional<objc::Dictionary> options) {
   std::lock_guard lock(sharedMutex_);
   launchOptions_ = std::move(options);

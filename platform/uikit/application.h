@@ -70,6 +70,10 @@ class UIApplication : public UIResponder {
                                 UIStatusBarStyle style);
   void applyHomeIndicatorAutoHidden(bool hidden) { homeIndicatorAutoHidden_ = hidden; }
   void setConnectedScenes(std::vector<std::shared_ptr<UIScene>> scenes);
+  // Adds `scene` at the end of the set's order, unless it is connected already.
+  void connectScene(std::shared_ptr<UIScene> scene);
+  // False when `scene` was not connected.
+  bool disconnectScene(const std::shared_ptr<UIScene>& scene);
   void setLaunchOptions(std::optional<objc::Dictionary> options);
   // Nil when no launch options were set.
   objc::Value launchOptions() const;

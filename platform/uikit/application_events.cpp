@@ -58,7 +58,7 @@ void OperatingSystem::deliver(std::function<void(UIApplication&)> event) {
 
 void OperatingSystem::becomeActive() {
   deliver([](UIApplication& application) {
-    application.state_ = UIApplicationStateActive;
+    changeState(application, UIApplicationStateActive);
     tellDelegate(application, "applicationDidBecomeActive:");
     foundation::NotificationCenter::defaultCenter().post(
         foundation::UIApplicationDidBecomeActiveNotification, application.shared_from_this());
@@ -68,13 +68,13 @@ void OperatingSystem::becomeActive() {
 void OperatingSystem::resignActive() {
   deliver([](UIApplication& application) {
     tellDelegate(application, "applicationWillResignActive:");
-    application.state_ = UIApplicationStateInactive;
+    changeState(application, UIApplicationStateInactive);
   });
 }
 
 void OperatingSystem::enterBackground() {
   deliver([](UIApplication& application) {
-    application.state_ = UIApplicationStateBackground;
+    changeState(application, UIApplicationStateBackground);
     tellDelegate(application, "applicationDidEnterBackground:");
   });
 }
@@ -82,7 +82,7 @@ void OperatingSystem::enterBackground() {
 void OperatingSystem::enterForeground() {
   deliver([](UIApplication& application) {
     tellDelegate(application, "applicationWillEnterForeground:");
-    application.state_ = UIApplicationStateInactive;
+    changeState(application, UIApplicationStateInactive);
   });
 }
 

@@ -7,6 +7,8 @@
 #include "platform/dispatch/main_queue.h"
 #include "platform/objc/runtime.h"
 #include "platform/uikit/application.h"
+#include "platform/uikit/operating_system.h"
+#include "platform/uikit/scene.h"
 
 namespace uikit {
 
@@ -54,6 +56,10 @@ int UIApplicationMain(int argc, char* argv[], const char* principalClassName,
     explicit LoopFlag(UIApplication& a) : application(a) { application.mainLoopRunning_ = true; }
     ~LoopFlag() { application.mainLoopRunning_ = false; }
   } loopFlag(*application);
+
+  // The application's window scene, connected as the application launches.
+  application->connectScene(std::make_shared<UIWindowScene>(
+      OperatingSystem::sceneStateFor(application->applicationState())));
 
   const objc::Id delegate = application->delegate();
   objc::Value launchOptions = application->launchOptions();

@@ -38,6 +38,31 @@ void OperatingSystem::setActivationState(const std::shared_ptr<UIScene>& scene,
   scene->activationState_ = state;
 }
 
+void OperatingSystem::connectScene(std::shared_ptr<UIScene> scene) {
+  UIApplication::sharedApplication()->connectScene(std::move(scene));
+}
+
+bool OperatingSystem::disconnectScene(const std::shared_ptr<UIScene>& scene) {
+  return UIApplication::sharedApplication()->disconnectScene(scene);
+}
+
+UISceneActivationState OperatingSystem::sceneStateFor(UIApplicationState state) {
+  switch (state) {
+    case UIApplicationStateActive:
+      return UISceneActivationStateForegroundActive;
+    case UIApplicationStateBackground:
+      return UISceneActivationStateBackground;
+    default:
+      return UISceneActivationStateForegroundInactive;
+  }
+}
+
+void OperatingSystem::changeState(UIApplication& application, UIApplicationState state) {
+  application.state_ = state;
+  for (const auto& scene : application.connectedScenes())
+    scene->activationState_ = sceneStateFor(state);
+}
+
 void OperatingSystem::setLaunchOptions(std::optional<objc::Dictionary> options) {
   UIApplication::sharedApplication()->setLaunchOptions(std::move(options));
 }

@@ -43,10 +43,20 @@ class OperatingSystem {
   // Process-wide: whether view controllers offer setNeedsStatusBarAppearanceUpdate.
   static void setOffersStatusBarAppearanceUpdate(bool offers);
 
-  // Scenes, in the set's iteration order (any thread).
+  // Scenes, in the set's iteration order (any thread; a change holds at once).
+  // UIApplicationMain connects the application's window scene as it launches. The application
+  // events below move every connected scene with the application: becomeActive to
+  // foreground-active, resignActive and enterForeground to foreground-inactive,
+  // enterBackground to background.
   static void setConnectedScenes(std::vector<std::shared_ptr<UIScene>> scenes);
   static void setActivationState(const std::shared_ptr<UIScene>& scene,
                                  UISceneActivationState state);
+  // Connects `scene` at the end of the set's order (nothing when it is connected already).
+  static void connectScene(std::shared_ptr<UIScene> scene);
+  // False, and nothing changes, when `scene` is not connected.
+  static bool disconnectScene(const std::shared_ptr<UIScene>& scene);
+  // The activation state of a scene whose application is in `state`.
+  static UISceneActivationState sceneStateFor(UIApplicationState state);
 
   // The options UIApplicationMain passes to the delegate's launch (any thread); none
   // passes nil.
@@ -106,6 +116,8 @@ class OperatingSystem {
  private:
   // Queues `event` for the main thread, unless the application has terminated by then.
   static void deliver(std::function<void(UIApplication& application)> event);
+  // Sets the application's state and moves its connected scenes with it.
+  static void changeState(UIApplication& application, UIApplicationState state);
 };
 
 }  // namespace uikit

@@ -146,6 +146,27 @@ TEST_F(SimTest, TheDeviceIsSetAndReadFromTheScript) {
                         R"("applicationState":"inactive","orientation":"landscapeLeft"})"));
 }
 
+TEST_F(SimTest, ScenesConnectAndDisconnectAtOnceAndFollowTheApplication) {
+  ASSERT_TRUE(run(R"(
+    sim.os.connectScene();
+    sim.os.connectScene({window: false, state: 'background'});
+    sim.os.becomeActive();
+  )"));
+  auto scenes = [&] { return eval("JSON.stringify(sim.os.scenes())"); };
+  // Connected before the application's event arrived, in the state it was then in.
+  EXPECT_EQ(scenes(), objc::Value(R"([{"window":true,"state":"foregroundInactive"},)"
+                                  R"({"window":false,"state":"background"}])"));
+  pumpUntilIdle();
+  EXPECT_EQ(scenes(), objc::Value(R"([{"window":true,"state":"foregroundActive"},)"
+                                  R"({"window":false,"state":"foregroundActive"}])"));
+  eval("sim.os.disconnectScene(0)");
+  EXPECT_EQ(scenes(), objc::Value(R"([{"window":false,"state":"foregroundActive"}])"));
+  eval("sim.os.disconnectScene()");
+  EXPECT_EQ(scenes(), objc::Value("[]"));
+  eval("sim.os.connectScene({state: 'unattached'})");
+  EXPECT_EQ(scenes(), objc::Value(R"([{"window":true,"state":"unattached"}])"));
+}
+
 TEST_F(SimTest, BadArgumentsAreScriptErrorsNamingTheFunction) {
   const std::pair<const char*, const char*> cases[] = {
       {"sim.os.setSystemVersion('seventeen')", "sim.os.setSystemVersion: "},
@@ -160,6 +181,11 @@ TEST_F(SimTest, BadArgumentsAreScriptErrorsNamingTheFunction) {
        "sim.os.remoteNotification: the payload must be an object"},
       {"sim.os.continueUserActivity({colour: 1})",
        "sim.os.continueUserActivity: the activity has no field 'colour'"},
+      {"sim.os.connectScene({state: 'asleep'})",
+       "sim.os.connectScene: unknown scene state 'asleep'"},
+      {"sim.os.connectScene({kind: 'window'})",
+       "sim.os.connectScene: the scene has no field 'kind'"},
+      {"sim.os.disconnectScene(0)", "sim.os.disconnectScene: there is no scene at place 0"},
       {"sim.screen.show({type: 'button'})", "sim.screen.show: unknown view type 'button'"},
       {"sim.screen.show({secure: true})", "sim.screen.show: 'secure' belongs to text fields"},
       {"sim.screen.show({type: 'textField', keyboard: 'tiny'})",

@@ -6,6 +6,7 @@
 
 #include "platform/dispatch/main_queue.h"
 #include "platform/uikit/application.h"
+#include "platform/uikit/scene.h"
 #include "platform/uikit/tests/uikit_test.h"
 
 namespace uikit {
@@ -70,6 +71,48 @@ TEST_F(ApplicationMainTest, ReturnsTheStatusTheApplicationWasTerminatedWith) {
   RecordingDelegate::onLaunch = [] { dispatch::mainAsync([] { OperatingSystem::terminate(7); }); };
   EXPECT_EQ(UIApplicationMain(1, argv_, nullptr, "TestRecordingDelegate"), 7);
   EXPECT_EQ(selectorsOf(*RecordingDelegate::lastCreated).back(), "applicationWillTerminate:");
+}
+
+TEST_F(ApplicationMainTest, ConnectsTheApplicationsWindowSceneWhichFollowsItsState) {
+  std::vector<UISceneActivationState> seen;
+  auto sceneState = [&] {
+    auto scenes = UIApplication::sharedApplication()->connectedScenes();
+    ASSERT_EQ(scenes.size(), 1u);
+    ASSERT_NE(std::dynamic_pointer_cast<UIWindowScene>(scenes[0]), nullptr);
+    seen.push_back(scenes[0]->activationState());
+  };
+  RecordingDelegate::onLaunch = [&] {
+    sceneState();
+    OperatingSystem::becomeActive();
+    dispatch::mainAsync(sceneState);
+    OperatingSystem::resignActive();
+    dispatch::mainAsync(sceneState);
+    OperatingSystem::enterBackground();
+    dispatch::mainAsync(sceneState);
+    OperatingSystem::enterForeground();
+    dispatch::mainAsync(sceneState);
+    OperatingSystem::terminate();
+  };
+  EXPECT_EQ(UIApplicationMain(1, argv_, nullptr, "TestRecordingDelegate"), 0);
+  EXPECT_EQ(seen,
+            (std::vector<UISceneActivationState>{
+                UISceneActivationStateForegroundInactive, UISceneActivationStateForegroundActive,
+                UISceneActivationStateForegroundInactive, UISceneActivationStateBackground,
+                UISceneActivationStateForegroundInactive}));
+}
+
+TEST_F(ApplicationMainTest, ScenesDisconnectAndReconnectAtOnce) {
+  auto scene = std::make_shared<UIWindowScene>(UISceneActivationStateBackground);
+  OperatingSystem::connectScene(scene);
+  OperatingSystem::connectScene(scene);  // already connected
+  EXPECT_EQ(UIApplication::sharedApplication()->connectedScenes().size(), 1u);
+  EXPECT_TRUE(OperatingSystem::disconnectScene(scene));
+  EXPECT_FALSE(OperatingSystem::disconnectScene(scene));
+  EXPECT_TRUE(UIApplication::sharedApplication()->connectedScenes().empty());
+  OperatingSystem::connectScene(scene);
+  OperatingSystem::becomeActive();
+  pump();
+  EXPECT_EQ(scene->activationState(), UISceneActivationStateForegroundActive);
 }
 
 TEST_F(ApplicationMainTest, UnknownDelegateOrPrincipalClassIsAClearError) {
