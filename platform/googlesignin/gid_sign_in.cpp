@@ -117,6 +117,7 @@ void GIDSignIn::signInWithPresentingViewController(
     alreadyPending = s.pending.has_value();
     if (!alreadyPending) {
       s.pending = detail::PendingSignIn{
+          .configuration = *s.configuration,
           .redirectScheme = lowercase(reversedClientID(s.configuration->clientID)),
           .state = s.fixedState.value_or(foundation::UUID::random().uuidString()),
           .presenter = std::move(presentingViewController),

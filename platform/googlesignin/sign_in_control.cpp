@@ -56,6 +56,14 @@ bool GoogleSignInControl::hasPendingSignIn() {
   return detail::state().pending.has_value();
 }
 
+std::optional<GIDConfiguration> GoogleSignInControl::pendingSignInConfiguration() {
+  std::lock_guard lock(detail::state().mutex);
+  const auto& pending = detail::state().pending;
+  if (!pending)
+    return std::nullopt;
+  return pending->configuration;
+}
+
 bool GoogleSignInControl::completeSignIn(GoogleAccount account) {
   return finishPending(std::move(account), nullptr);
 }

@@ -44,6 +44,9 @@ class GoogleSignInControl {
 
   static std::vector<SignInStart> signInStarts();
   static bool hasPendingSignIn();
+  // The configuration the pending sign-in started with (a later change of the client's
+  // configuration does not touch it); none when no sign-in is pending.
+  static std::optional<GIDConfiguration> pendingSignInConfiguration();
 
   // The user finishes the pending sign-in in the browser and the session hands the answer
   // straight back. Each answers false, and does nothing, when no sign-in is pending.

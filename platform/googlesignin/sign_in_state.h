@@ -15,8 +15,9 @@
 namespace googlesignin::detail {
 
 struct PendingSignIn {
-  std::string redirectScheme;  // lower case
-  std::string state;           // the value the redirect must carry back
+  GIDConfiguration configuration;  // as it was when the sign-in started
+  std::string redirectScheme;      // lower case
+  std::string state;               // the value the redirect must carry back
   std::shared_ptr<uikit::UIViewController> presenter;
   GIDSignIn::Completion completion;
   std::map<std::string, GoogleAccount> authorizations;  // codes the browser issued for it

@@ -49,13 +49,12 @@ googlesignin::GoogleAccount accountFrom(objc::Args args) {
           .accessToken = fields.text("accessToken")};
 }
 
-// What the user sees of the sign-in: the client identifier the client signs in for.
+// What the user sees of the sign-in: the client identifier it was started for.
 std::optional<objc::Value> pendingDetails() {
-  if (!GoogleSignInControl::hasPendingSignIn())
+  auto configuration = GoogleSignInControl::pendingSignInConfiguration();
+  if (!configuration)
     return std::nullopt;
-  auto configuration = googlesignin::GIDSignIn::sharedInstance().configuration();
-  return objc::Value(objc::Dictionary{
-      {"clientID", configuration ? objc::Value(configuration->clientID) : objc::Null{}}});
+  return objc::Value(objc::Dictionary{{"clientID", configuration->clientID}});
 }
 
 void requirePending() {

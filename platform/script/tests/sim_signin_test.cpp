@@ -124,6 +124,25 @@ TEST_F(SimSignInTest, TheBrowsersRedirectURLCompletesTheSignInWhenTheAppOpensIt)
             objc::Value(R"({"userID":"g-1","email":"ada@example.com","name":null})"));
 }
 
+TEST_F(SimSignInTest, ThePendingSignInShowsTheClientItWasStartedFor) {
+  ASSERT_TRUE(run(""));
+  EXPECT_EQ(eval("sim.google.pendingSignIn()"), objc::Value(objc::Null{}));
+  startGoogleSignIn();
+  // A second sign-in for another client is refused while the first waits; the client's
+  // configuration now names the second client.
+  GIDSignIn::sharedInstance().setConfiguration(
+      googlesignin::GIDConfiguration("77-other.apps.googleusercontent.com"));
+  GIDSignIn::sharedInstance().signInWithPresentingViewController(
+      std::make_shared<uikit::UIViewController>(), [this](auto result, auto error) {
+        google.push_back({result, error});
+      });
+  ASSERT_TRUE(pumpUntil([&] { return google.size() == 1; }));
+  ASSERT_NE(google[0].error, nullptr);
+  EXPECT_EQ(eval("sim.google.pendingSignIn().clientID"),
+            objc::Value("42-app.apps.googleusercontent.com"));
+  googlesignin::GoogleSignInControl::cancelSignIn();
+}
+
 TEST_F(SimSignInTest, TheUserCompletesFailsOrCancelsThePendingSignIn) {
   struct Case {
     const char* call;
