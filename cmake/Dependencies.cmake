@@ -5,6 +5,7 @@ find_package(PkgConfig REQUIRED)
 # The Debian .pc file carries an older version number than the package: no version check.
 pkg_check_modules(DUKTAPE REQUIRED IMPORTED_TARGET duktape)
 find_package(OpenSSL REQUIRED)
+find_package(CLI11 2.1 CONFIG REQUIRED)
 
 # Asio ships no CMake file.
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
