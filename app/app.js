@@ -1,7 +1,8 @@
 // The default app: one session of Ada's, from launch to the last screen. She opens the app from
-// a newsletter link, buys Gold and keeps it through a renewal, signs in with Google, the app
-// starts its attribution client (which gets the link held since launch), she attaches a document
-// and fills in her profile's phone number. The script plays the app through `host` and the
+// a newsletter link, buys Gold and keeps it through a renewal, looks it over in the App Store's
+// manage-subscriptions sheet, signs in with Google, the app starts its attribution client
+// (which gets the link held since launch), she attaches a document and fills in her profile's
+// phone number. The script plays the app through `host` and the
 // world around it (the App Store, Google, Firebase, the attribution service, the user) through
 // `sim`. Each step starts from the answer to the one before, so the story reads the same in
 // every run.
@@ -104,12 +105,24 @@ function awaitRenewal() {
     purchase.sk2FinishTransaction(t.transactionId, function() {
       purchase.sk2StopTransactionListener();
       console.log('The app finishes the renewal and stops listening for updates.');
-      signInWithGoogle();
+      manageSubscription();
     });
   });
   sim.store.whenListening(function() {
     console.log('A month on, the App Store renews Gold.');
     sim.store.renew('gold.yearly');
+  });
+}
+
+// The App Store's manage-subscriptions sheet, over the app's window scene.
+function manageSubscription() {
+  console.log('Ada opens "Manage subscription" to look over her plan.');
+  purchase.sk2ShowManageSubscriptions(function(json) {
+    var answer = JSON.parse(json);
+    console.log(
+        'The App Store\'s manage-subscriptions sheet shows over the app (code ' + answer.code +
+        ', ' + answer.message + '), and she closes it.');
+    signInWithGoogle();
   });
 }
 
