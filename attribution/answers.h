@@ -19,11 +19,7 @@ inline objc::Dictionary failureResult(std::string message) {
   return {{"code", -1}, {"msg", std::move(message)}};
 }
 
-// The script's function, when the host passed one; no callback means the answer is dropped.
-inline Callback callbackFrom(const objc::Value& argument) {
-  return argument.as<host::BridgeCallback>();
-}
-
+// No callback (the script passed none) means the answer is dropped.
 inline void answer(const Callback& callback, objc::Dictionary result, bool repeats) {
   if (callback)
     callback->call(std::move(result), repeats);

@@ -3,6 +3,7 @@
 #include "platform/appsflyer/apps_flyer_lib.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/log.h"
+#include "platform/objc/method_table.h"
 #include "platform/objc/runtime.h"
 
 namespace attribution {
@@ -118,49 +119,47 @@ std::shared_ptr<objc::Block> AppsFlyerAttribution::restorationHandler() const {
 
 namespace {
 
-std::shared_ptr<AppsFlyerAttribution> buffer(const objc::Id& self) {
-  return std::dynamic_pointer_cast<AppsFlyerAttribution>(self);
-}
+using objc::ArgumentReader;
+using Buffer = AppsFlyerAttribution;
 
-std::optional<objc::Dictionary> dictionaryOrNone(const objc::Value& value) {
-  return value.isDictionary() ? std::optional(value.asDictionary()) : std::nullopt;
-}
+// The notification center reaches the buffer through the object runtime, by selector, and the
+// host may read what it holds and mark the bridge ready the same way.
+const objc::Methods<Buffer> kBufferMethods =
+    objc::Methods<Buffer>()
+        .on("receiveBridgeReadyNotification:",
+            [](Buffer& b, ArgumentReader& in) {
+              b.receiveBridgeReadyNotification(
+                  in.object<foundation::NSNotification>(0, "notification"));
+            })
+        .on("handleOpenUrl:options:",
+            [](Buffer& b, ArgumentReader& in) {
+              b.handleOpenUrlOptions(in.object<foundation::NSURL>(0, "url"),
+                                     in.dictionary(1, "options"));
+            })
+        .on("continueUserActivity:restorationHandler:",
+            [](Buffer& b, ArgumentReader& in) {
+              b.continueUserActivityRestorationHandler(
+                  in.object<uikit::NSUserActivity>(0, "userActivity"),
+                  in.optionalCallback<objc::Block>(1, "restorationHandler"));
+            })
+        .on("isBridgeReady", [](Buffer& b, ArgumentReader&) { return b.isBridgeReady(); })
+        .on("setIsBridgeReady:",
+            [](Buffer& b, ArgumentReader& in) { b.setIsBridgeReady(in.truth(0, "isBridgeReady")); })
+        .on("userActivity", [](Buffer& b, ArgumentReader&) { return b.userActivity(); })
+        .on("restorationHandler", [](Buffer& b, ArgumentReader&) { return b.restorationHandler(); })
+        .on("url", [](Buffer& b, ArgumentReader&) { return b.url(); })
+        .on("options", [](Buffer& b, ArgumentReader&) {
+          std::optional<objc::Dictionary> options = b.options();
+          return options ? objc::Value(std::move(*options)) : objc::Value();
+        });
 
-// The notification center reaches the buffer through the object runtime, by selector.
 [[maybe_unused]] const bool registered = [] {
   objc::Runtime::shared().registerClass(
-      {.name = std::string(AppsFlyerAttribution::kClassName),
-       .classMethods = {{"shared",
-                         [](objc::Args) { return objc::Value(AppsFlyerAttribution::shared()); }}},
-       .instanceMethods = {
-           {"receiveBridgeReadyNotification:",
-            [](const objc::Id& self, objc::Args args) {
-              if (auto me = buffer(self))
-                me->receiveBridgeReadyNotification(
-                    objc::arg(args, 0).as<foundation::NSNotification>());
-              return objc::Value();
-            }},
-           {"handleOpenUrl:options:",
-            [](const objc::Id& self, objc::Args args) {
-              if (auto me = buffer(self))
-                me->handleOpenUrlOptions(objc::arg(args, 0).as<foundation::NSURL>(),
-                                         dictionaryOrNone(objc::arg(args, 1)));
-              return objc::Value();
-            }},
-           {"continueUserActivity:restorationHandler:",
-            [](const objc::Id& self, objc::Args args) {
-              if (auto me = buffer(self))
-                me->continueUserActivityRestorationHandler(
-                    objc::arg(args, 0).as<uikit::NSUserActivity>(),
-                    objc::arg(args, 1).as<objc::Block>());
-              return objc::Value();
-            }},
-           {"isBridgeReady",
-            [](const objc::Id& self, objc::Args) {
-              auto me = buffer(self);
-              return objc::Value(me && me->isBridgeReady());
-            }},
-       }});
+      {.name = std::string(Buffer::kClassName),
+       .classMethods = objc::ClassMethods()
+                           .on("shared", [](ArgumentReader&) { return Buffer::shared(); })
+                           .selectors(),
+       .instanceMethods = kBufferMethods.selectors()});
   return true;
 }();
 

@@ -24,6 +24,9 @@ Callback ListenerSlots::*ListenerSlots::member(ListenerSlot slot) {
 }
 
 void ListenerSlots::set(ListenerSlot slot, Callback callback) {
+  // A registration without a function must not silence the listener registered before it.
+  if (!callback)
+    return;
   Callback released;
   {
     std::lock_guard lock(mutex_);

@@ -1,7 +1,8 @@
 #pragma once
 // The bridge's three process-wide listener slots: the script functions that receive
 // app-open attribution, deep links and install conversion data. A write replaces the held
-// callback (the latest registration wins); a read hands out a strong reference. Written on
+// callback (the latest registration wins); a write without a callback changes nothing, so a
+// slot is never cleared once it holds one. A read hands out a strong reference. Written on
 // the host's calling thread, read on the main thread: one lock guards all three, held only
 // while a slot is read or replaced, never while a listener runs.
 
@@ -17,6 +18,7 @@ class ListenerSlots {
  public:
   static ListenerSlots& shared();
 
+  // Replaces the held callback; a null one leaves the slot as it was.
   void set(ListenerSlot slot, Callback callback);
   Callback get(ListenerSlot slot) const;
 

@@ -13,15 +13,16 @@ std::shared_ptr<ZjHybAppsFlyerModule> ZjHybAppsFlyerModule::self() {
   return std::static_pointer_cast<ZjHybAppsFlyerModule>(shared_from_this());
 }
 
-void ZjHybAppsFlyerModule::initSdkWithCallback(const objc::Value& options, Callback callback) {
+void ZjHybAppsFlyerModule::initSdkWithCallback(const std::optional<objc::Dictionary>& options,
+                                               Callback callback) {
   // The callback may become the conversion listener: both answers say it will be called again.
   foundation::Error error = callSdkInternalCallback(options, callback);
   answer(callback, error ? failureResult(error->localizedDescription()) : successResult(), true);
 }
 
-foundation::Error ZjHybAppsFlyerModule::callSdkInternalCallback(const objc::Value& options,
-                                                                Callback callback) {
-  // Every option is read before any is checked; options that are no object count as null.
+foundation::Error ZjHybAppsFlyerModule::callSdkInternalCallback(
+    const std::optional<objc::Dictionary>& options, Callback callback) {
+  // Every option is read before any is checked.
   std::optional<StartOptions> read = StartOptions::read(options);
   if (!read || !read->devKey || read->devKey->empty())
     return devKeyError();

@@ -21,10 +21,10 @@ std::optional<std::string> readTextOption(const objc::Dictionary& options, std::
   return value.asText();
 }
 
-std::optional<StartOptions> StartOptions::read(const objc::Value& options) {
-  if (!options.isDictionary())
+std::optional<StartOptions> StartOptions::read(const std::optional<objc::Dictionary>& options) {
+  if (!options)
     return std::nullopt;
-  const objc::Dictionary& given = options.asDictionary();
+  const objc::Dictionary& given = *options;
   StartOptions read;
   read.devKey = readTextOption(given, "devKey");
   read.appId = readTextOption(given, "appId");
@@ -39,10 +39,10 @@ std::optional<StartOptions> StartOptions::read(const objc::Value& options) {
   return read;
 }
 
-EventOptions EventOptions::read(const objc::Value& options) {
-  if (!options.isDictionary())
+EventOptions EventOptions::read(const std::optional<objc::Dictionary>& options) {
+  if (!options)
     return {};
-  const objc::Dictionary& given = options.asDictionary();
+  const objc::Dictionary& given = *options;
   return {.eventName = readTextOption(given, "eventName"),
           .eventValues = readOption(given, "eventValues")};
 }

@@ -19,17 +19,16 @@ struct StartOptions {
   bool onInstallConversionDataListener = true;
   bool onDeepLinkListener = false;
 
-  // Reads all six options; none when `options` is not an object (null, absent or any other
-  // kind of value).
-  static std::optional<StartOptions> read(const objc::Value& options);
+  // Reads all six options; none when there are no options (absent or null).
+  static std::optional<StartOptions> read(const std::optional<objc::Dictionary>& options);
 };
 
 struct EventOptions {
   std::optional<std::string> eventName;  // present only when given as a text (maybe empty)
   objc::Value eventValues;               // passed on unchanged; nil when absent
 
-  // Options that are not an object count as having neither.
-  static EventOptions read(const objc::Value& options);
+  // No options (absent or null) count as having neither.
+  static EventOptions read(const std::optional<objc::Dictionary>& options);
 };
 
 // A truth-value option: absent, null or not a number takes `fallback`; a number counts as

@@ -47,11 +47,11 @@ void fillGenerator(appsflyer::AppsFlyerLinkGenerator& generator, const objc::Dic
 
 }  // namespace
 
-void ZjHybAppsFlyerModule::onAppOpenAttributionWithCallback(const objc::Value&, Callback callback) {
+void ZjHybAppsFlyerModule::onAppOpenAttributionWithCallback(Callback callback) {
   ListenerSlots::shared().set(ListenerSlot::OpenAttribution, std::move(callback));
 }
 
-void ZjHybAppsFlyerModule::registerDeepLinkWithCallback(const objc::Value&, Callback callback) {
+void ZjHybAppsFlyerModule::registerDeepLinkWithCallback(Callback callback) {
   ListenerSlots::shared().set(ListenerSlot::DeepLink, std::move(callback));
 }
 
@@ -81,32 +81,23 @@ void ZjHybAppsFlyerModule::setOneLinkCustomDomainWithCallback(const objc::Value&
   answer(callback, successResult(), false);
 }
 
-void ZjHybAppsFlyerModule::setCurrencyCodeWithCallback(const objc::Value&,
-                                                       const Callback& callback) {
+void ZjHybAppsFlyerModule::setCurrencyCodeWithCallback(const Callback& callback) {
   // The app reports every amount in US dollars, whatever the script asks for.
   client().setCurrencyCode("USD");
   answer(callback, successResult(), false);
 }
 
-void ZjHybAppsFlyerModule::registerUninstall(const objc::Value& base64Token) {
+void ZjHybAppsFlyerModule::registerUninstall(const std::optional<std::string>& base64Token) {
   std::optional<objc::Bytes> token;
-  if (base64Token.isText())
-    token = foundation::dataWithBase64EncodedString(base64Token.asText());
+  if (base64Token)
+    token = foundation::dataWithBase64EncodedString(*base64Token);
   client().registerUninstall(std::move(token));
 }
 
-void ZjHybAppsFlyerModule::generateInviteLinkWithCallback(const objc::Value& options,
+void ZjHybAppsFlyerModule::generateInviteLinkWithCallback(const objc::Dictionary& options,
                                                           Callback callback) {
-  // Null options: no link and no answer. Absent options: a link with no values set.
-  if (options.isNull())
-    return;
-  if (!options.isNil() && !options.isDictionary()) {
-    answer(callback, failureResult("options must be an object"), false);
-    return;
-  }
-  objc::Dictionary given = options.isDictionary() ? options.asDictionary() : objc::Dictionary{};
   appsflyer::AppsFlyerShareInviteHelper::generateInviteUrlWithLinkGenerator(
-      [given](std::shared_ptr<appsflyer::AppsFlyerLinkGenerator> generator) {
+      [given = options](std::shared_ptr<appsflyer::AppsFlyerLinkGenerator> generator) {
         if (generator)
           fillGenerator(*generator, given);
         return generator;
@@ -122,7 +113,8 @@ void ZjHybAppsFlyerModule::generateInviteLinkWithCallback(const objc::Value& opt
       });
 }
 
-void ZjHybAppsFlyerModule::logEventWithCallback(const objc::Value& options, Callback callback) {
+void ZjHybAppsFlyerModule::logEventWithCallback(const std::optional<objc::Dictionary>& options,
+                                                Callback callback) {
   EventOptions read = EventOptions::read(options);
   if (!read.eventName || read.eventName->empty()) {
     answer(callback, failureResult(eventNameError()->localizedDescription()), false);
@@ -137,11 +129,11 @@ void ZjHybAppsFlyerModule::logEventWithCallback(const objc::Value& options, Call
 }
 
 void ZjHybAppsFlyerModule::logInviteData(const objc::Value& channel,
-                                         const objc::Value& parameters) {
-  std::optional<objc::Dictionary> handed;
-  if (parameters.isDictionary() && !parameters.asDictionary().empty())
-    handed = parameters.asDictionary();
-  appsflyer::AppsFlyerShareInviteHelper::logInvite(channel, std::move(handed));
+                                         std::optional<objc::Dictionary> parameters) {
+  // Empty parameters are handed over as none.
+  if (parameters && parameters->empty())
+    parameters.reset();
+  appsflyer::AppsFlyerShareInviteHelper::logInvite(channel, std::move(parameters));
 }
 
 }  // namespace attribution

@@ -11,6 +11,7 @@
 // script on the main thread, one at a time, in order.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,24 +32,28 @@ class ZjHybAppsFlyerModule : public host::ScriptModuleBase,
 
   std::string_view className() const override { return kClassName; }
 
-  // Exported methods, in the order of the export table. Arguments are the host's values as
-  // they came; an argument the method does not read is named `unused`.
-  void onAppOpenAttributionWithCallback(const objc::Value& unused, Callback callback);
-  void registerDeepLinkWithCallback(const objc::Value& unused, Callback callback);
+  // Exported methods, in the order of the export table, with their arguments as read at the
+  // boundary (module_registration.cpp); arguments a method does not read are left out. Values
+  // handed to the client unchanged stay the host's values. A null callback drops the answer.
+  void onAppOpenAttributionWithCallback(Callback callback);
+  void registerDeepLinkWithCallback(Callback callback);
   void setCustomerUserIdCb(const objc::Value& customerUserId, const Callback& callback);
   void getSdkVersion(const Callback& callback);
   void getAppsFlyerUID(const Callback& callback);
   void setAppInviteOneLinkIDWithCallback(const objc::Value& templateId, const Callback& callback);
   void setOneLinkCustomDomainWithCallback(const objc::Value& domains, const Callback& callback);
-  void setCurrencyCodeWithCallback(const objc::Value& unused, const Callback& callback);
-  void registerUninstall(const objc::Value& base64Token);
-  void generateInviteLinkWithCallback(const objc::Value& options, Callback callback);
-  void initSdkWithCallback(const objc::Value& options, Callback callback);
-  void logEventWithCallback(const objc::Value& options, Callback callback);
-  void logInviteData(const objc::Value& channel, const objc::Value& parameters);
+  void setCurrencyCodeWithCallback(const Callback& callback);
+  void registerUninstall(const std::optional<std::string>& base64Token);
+  // Absent options make a link with no values set.
+  void generateInviteLinkWithCallback(const objc::Dictionary& options, Callback callback);
+  // Options: none when absent or null.
+  void initSdkWithCallback(const std::optional<objc::Dictionary>& options, Callback callback);
+  void logEventWithCallback(const std::optional<objc::Dictionary>& options, Callback callback);
+  void logInviteData(const objc::Value& channel, std::optional<objc::Dictionary> parameters);
 
   // The start procedure: the validation error, or null once the client has started.
-  foundation::Error callSdkInternalCallback(const objc::Value& options, Callback callback);
+  foundation::Error callSdkInternalCallback(const std::optional<objc::Dictionary>& options,
+                                            Callback callback);
   // Activation after a start: "bridge is set" again, and the client starts again.
   void sendLaunch(const std::shared_ptr<foundation::NSNotification>& notification);
 

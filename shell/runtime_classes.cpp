@@ -1,118 +1,127 @@
 // Registers the shell's classes with the object runtime when the library loads, so the
 // application loop creates AppDelegate by name, the host reaches QerlAdSupport by name, and
-// the Orient category answers for every navigation controller.
+// the Orient category answers for every navigation controller. Arguments from UIKit and the
+// host are read through the shared reader: a wrong kind, or a number outside its type's
+// range, refuses the call with an error naming the selector and the argument.
 
+#include "platform/objc/method_table.h"
 #include "platform/uikit/navigation_controller.h"
 #include "shell/app_delegate.h"
 #include "shell/orient.h"
 #include "shell/qerl_ad_support.h"
-#include "shell/runtime_method.h"
 #include "shell/view_controller.h"
 
 namespace shell {
 namespace {
 
-using namespace runtime_support;
-using MethodTable = std::map<std::string, objc::Method, std::less<>>;
+using objc::ArgumentReader;
 
 // The six requests of the host's engine delegate.
 template <class T>
-void addEngineDelegateMethods(MethodTable& table) {
-  table["getStatusBarHidden"] = method<T>([](T& t, objc::Args) { return t.getStatusBarHidden(); });
-  table["setStatusBarHidden:"] =
-      method<T>([](T& t, objc::Args a) { t.setStatusBarHidden(boolArg(a, 0)); });
-  table["getStatusBarStyle"] = method<T>([](T& t, objc::Args) { return t.getStatusBarStyle(); });
-  table["setStatusBarStyle:"] =
-      method<T>([](T& t, objc::Args a) { t.setStatusBarStyle(intArg(a, 0)); });
-  table["setHomeIndicatorAutoHidden:"] =
-      method<T>([](T& t, objc::Args a) { t.setHomeIndicatorAutoHidden(boolArg(a, 0)); });
-  table["wantsFullScreen:"] =
-      method<T>([](T& t, objc::Args a) { t.wantsFullScreen(boolArg(a, 0)); });
+void addEngineDelegateMethods(objc::Methods<T>& methods) {
+  methods.on("getStatusBarHidden", [](T& t, ArgumentReader&) { return t.getStatusBarHidden(); })
+      .on("setStatusBarHidden:",
+          [](T& t, ArgumentReader& in) { t.setStatusBarHidden(in.truth(0, "hidden")); })
+      .on("getStatusBarStyle", [](T& t, ArgumentReader&) { return t.getStatusBarStyle(); })
+      .on("setStatusBarStyle:",
+          [](T& t, ArgumentReader& in) { t.setStatusBarStyle(in.number<int>(0, "style")); })
+      .on("setHomeIndicatorAutoHidden:",
+          [](T& t, ArgumentReader& in) { t.setHomeIndicatorAutoHidden(in.truth(0, "autoHidden")); })
+      .on("wantsFullScreen:",
+          [](T& t, ArgumentReader& in) { t.wantsFullScreen(in.truth(0, "fullScreen")); });
 }
 
 void registerAppDelegate(objc::Runtime& runtime) {
   using D = AppDelegate;
-  MethodTable table{
-      {"application:didFinishLaunchingWithOptions:", method<D>([](D& d, objc::Args a) {
-         return d.applicationDidFinishLaunchingWithOptions(optionalDictionaryArg(a, 1));
-       })},
-      {"applicationDidBecomeActive:",
-       method<D>([](D& d, objc::Args) { d.applicationDidBecomeActive(); })},
-      {"applicationWillResignActive:",
-       method<D>([](D& d, objc::Args) { d.applicationWillResignActive(); })},
-      {"applicationDidEnterBackground:",
-       method<D>([](D& d, objc::Args) { d.applicationDidEnterBackground(); })},
-      {"applicationWillEnterForeground:",
-       method<D>([](D& d, objc::Args) { d.applicationWillEnterForeground(); })},
-      {"applicationWillTerminate:",
-       method<D>([](D& d, objc::Args) { d.applicationWillTerminate(); })},
-      {"application:openURL:options:", method<D>([](D& d, objc::Args a) {
-         return d.applicationOpenURLOptions(
-             objc::arg(a, 1), optionalDictionaryArg(a, 2).value_or(objc::Dictionary{}));
-       })},
-      {"application:continueUserActivity:restorationHandler:", method<D>([](D& d, objc::Args a) {
-         return d.applicationContinueUserActivityRestorationHandler(objc::arg(a, 1),
-                                                                    blockArg(a, 2));
-       })},
-      {"application:performActionForShortcutItem:completionHandler:",
-       method<D>([](D& d, objc::Args a) {
-         d.applicationPerformActionForShortcutItemCompletionHandler(objc::arg(a, 1),
-                                                                    blockArg(a, 2));
-       })},
-      {"startMainApp", method<D>([](D& d, objc::Args) { d.startMainApp(); })},
-      {"showWXdebugHud", method<D>([](D& d, objc::Args) { d.showWXdebugHud(); })},
-      {"window", method<D>([](D& d, objc::Args) { return d.window(); })},
-      {"rootViewController", method<D>([](D& d, objc::Args) { return d.rootViewController(); })},
-      {"h5ViewContoller", method<D>([](D& d, objc::Args) { return d.h5ViewContoller(); })},
-  };
-  addEngineDelegateMethods<D>(table);
+  objc::Methods<D> methods;
+  methods
+      .on("application:didFinishLaunchingWithOptions:",
+          [](D& d, ArgumentReader& in) {
+            return d.applicationDidFinishLaunchingWithOptions(in.dictionary(1, "launchOptions"));
+          })
+      .on("applicationDidBecomeActive:",
+          [](D& d, ArgumentReader&) { d.applicationDidBecomeActive(); })
+      .on("applicationWillResignActive:",
+          [](D& d, ArgumentReader&) { d.applicationWillResignActive(); })
+      .on("applicationDidEnterBackground:",
+          [](D& d, ArgumentReader&) { d.applicationDidEnterBackground(); })
+      .on("applicationWillEnterForeground:",
+          [](D& d, ArgumentReader&) { d.applicationWillEnterForeground(); })
+      .on("applicationWillTerminate:", [](D& d, ArgumentReader&) { d.applicationWillTerminate(); })
+      .on("application:openURL:options:",
+          [](D& d, ArgumentReader& in) {
+            return d.applicationOpenURLOptions(
+                in.raw(1), in.dictionary(2, "options").value_or(objc::Dictionary{}));
+          })
+      .on("application:continueUserActivity:restorationHandler:",
+          [](D& d, ArgumentReader& in) {
+            return d.applicationContinueUserActivityRestorationHandler(
+                in.raw(1), in.optionalCallback<objc::Block>(2, "restorationHandler"));
+          })
+      .on("application:performActionForShortcutItem:completionHandler:",
+          [](D& d, ArgumentReader& in) {
+            d.applicationPerformActionForShortcutItemCompletionHandler(
+                in.raw(1), in.optionalCallback<objc::Block>(2, "completionHandler"));
+          })
+      .on("startMainApp", [](D& d, ArgumentReader&) { d.startMainApp(); })
+      .on("showWXdebugHud", [](D& d, ArgumentReader&) { d.showWXdebugHud(); })
+      .on("window", [](D& d, ArgumentReader&) { return d.window(); })
+      .on("rootViewController", [](D& d, ArgumentReader&) { return d.rootViewController(); })
+      .on("h5ViewContoller", [](D& d, ArgumentReader&) { return d.h5ViewContoller(); });
+  addEngineDelegateMethods(methods);
   runtime.registerClass({.name = "AppDelegate",
                          .superclass = "UIResponder",
                          .factory = [] { return std::make_shared<AppDelegate>(); },
-                         .instanceMethods = std::move(table),
+                         .instanceMethods = methods.selectors(),
                          .protocols = {"UIApplicationDelegate", "HostEngineDelegate"}});
 }
 
 void registerViewController(objc::Runtime& runtime) {
   using C = ViewController;
-  MethodTable table{
-      {"qerl_setStatusBarHidden:",
-       method<C>([](C& c, objc::Args a) { c.qerl_setStatusBarHidden(boolArg(a, 0)); })},
-      {"showLoadingView", method<C>([](C& c, objc::Args) { return c.showLoadingView(); })},
-      {"setShowLoadingView:",
-       method<C>([](C& c, objc::Args a) { c.setShowLoadingView(boolArg(a, 0)); })},
-      {"statusBarHiddenNotBecauseOfFullScreen",
-       method<C>([](C& c, objc::Args) { return c.statusBarHiddenNotBecauseOfFullScreen(); })},
-      {"setStatusBarHiddenNotBecauseOfFullScreen:", method<C>([](C& c, objc::Args a) {
-         c.setStatusBarHiddenNotBecauseOfFullScreen(boolArg(a, 0));
-       })},
-      {"qerl_homeIndicatorAutoHidden",
-       method<C>([](C& c, objc::Args) { return c.qerl_homeIndicatorAutoHidden(); })},
-      {"setQerl_homeIndicatorAutoHidden:",
-       method<C>([](C& c, objc::Args a) { c.setQerl_homeIndicatorAutoHidden(boolArg(a, 0)); })},
-  };
-  addEngineDelegateMethods<C>(table);
+  objc::Methods<C> methods;
+  methods
+      .on("qerl_setStatusBarHidden:",
+          [](C& c, ArgumentReader& in) { c.qerl_setStatusBarHidden(in.truth(0, "hidden")); })
+      .on("showLoadingView", [](C& c, ArgumentReader&) { return c.showLoadingView(); })
+      .on("setShowLoadingView:",
+          [](C& c, ArgumentReader& in) { c.setShowLoadingView(in.truth(0, "showLoadingView")); })
+      .on("statusBarHiddenNotBecauseOfFullScreen",
+          [](C& c, ArgumentReader&) { return c.statusBarHiddenNotBecauseOfFullScreen(); })
+      .on("setStatusBarHiddenNotBecauseOfFullScreen:",
+          [](C& c, ArgumentReader& in) {
+            c.setStatusBarHiddenNotBecauseOfFullScreen(in.truth(0, "hidden"));
+          })
+      .on("qerl_homeIndicatorAutoHidden",
+          [](C& c, ArgumentReader&) { return c.qerl_homeIndicatorAutoHidden(); })
+      .on("setQerl_homeIndicatorAutoHidden:", [](C& c, ArgumentReader& in) {
+        c.setQerl_homeIndicatorAutoHidden(in.truth(0, "autoHidden"));
+      });
+  addEngineDelegateMethods(methods);
   // UIKit's questions are the base class's runtime methods, which reach the C++ overrides.
   runtime.registerClass({.name = "ViewController",
                          .superclass = "UIViewController",
                          .factory = [] { return ViewController::create(); },
-                         .instanceMethods = std::move(table),
+                         .instanceMethods = methods.selectors(),
                          .protocols = {"HostEngineDelegate"}});
 }
 
 void registerAdSupportAndOrient(objc::Runtime& runtime) {
-  runtime.registerClass({.name = "QerlAdSupport",
-                         .factory = [] { return std::make_shared<QerlAdSupport>(); },
-                         .classMethods = {{"getIdfaIndentify", [](objc::Args) {
-                                             return objc::Value(QerlAdSupport::getIdfaIndentify());
-                                           }}}});
+  runtime.registerClass(
+      {.name = "QerlAdSupport",
+       .factory = [] { return std::make_shared<QerlAdSupport>(); },
+       .classMethods = objc::ClassMethods()
+                           .on("getIdfaIndentify",
+                               [](ArgumentReader&) { return QerlAdSupport::getIdfaIndentify(); })
+                           .selectors()});
 
   using N = uikit::UINavigationController;
   runtime.addCategory(
       "UINavigationController", "Orient",
-      {{"shouldAutorotate", method<N>([](N&, objc::Args) { return orientShouldAutorotate(); })},
-       {"supportedInterfaceOrientations",
-        method<N>([](N& n, objc::Args) { return orientSupportedInterfaceOrientations(n); })}});
+      objc::Methods<N>()
+          .on("shouldAutorotate", [](N&, ArgumentReader&) { return orientShouldAutorotate(); })
+          .on("supportedInterfaceOrientations",
+              [](N& n, ArgumentReader&) { return orientSupportedInterfaceOrientations(n); })
+          .selectors());
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -2,6 +2,7 @@
 #include "attribution/tests/bridge_test.h"
 #include "host/app_hook_protocol.h"
 #include "platform/host/module_host.h"
+#include "platform/objc/argument_error.h"
 #include "platform/uikit/handler_record.h"
 #include "platform/uikit/operating_system.h"
 
@@ -154,6 +155,29 @@ TEST_F(EntryPointTest, PushPayloadsAndDeviceTokensGoToTheClient) {
   // The raw token bytes, not Base64 text.
   EXPECT_EQ(AppsFlyerControl::callsNamed("registerUninstall").at(0).values,
             (Array{objc::Bytes{0xde, 0xad, 0xbe, 0xef}}));
+}
+
+TEST_F(EntryPointTest, TheHostReadsWhatIsHeldAndMarksTheBridgeReadyByName) {
+  EXPECT_EQ(objc::send(buffer, "url"), Value());
+  EXPECT_EQ(objc::send(buffer, "options"), Value());
+  openURL("app://held");
+  auto held = activity();
+  auto handler = uikit::HandlerRecord::make();
+  objc::send(buffer, "continueUserActivity:restorationHandler:", held, handler->block());
+
+  auto url = objc::send(buffer, "url").as<foundation::NSURL>();
+  ASSERT_NE(url, nullptr);
+  EXPECT_EQ(url->absoluteString(), "app://held");
+  EXPECT_EQ(objc::send(buffer, "options"), Value(Dictionary{{"source", "mail"}}));
+  EXPECT_EQ(objc::send(buffer, "userActivity"), Value(held));
+  EXPECT_NE(objc::send(buffer, "restorationHandler").as<objc::Block>(), nullptr);
+  EXPECT_EQ(objc::send(buffer, "isBridgeReady"), Value(false));
+
+  objc::send(buffer, "setIsBridgeReady:", true);
+  EXPECT_EQ(objc::send(buffer, "isBridgeReady"), Value(true));
+  EXPECT_TRUE(openURL("app://now"));
+  EXPECT_EQ(openedURLs(), std::vector<std::string>{"app://now"});
+  EXPECT_THROW(objc::send(buffer, "setIsBridgeReady:", "yes"), objc::ArgumentError);
 }
 
 TEST_F(EntryPointTest, TheProxyAnswersOnlyItsOwnHooks) {

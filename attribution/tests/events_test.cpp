@@ -228,6 +228,28 @@ TEST_F(BridgeTest, LatestRegistrationWins) {
   EXPECT_EQ(firstStart->callCount(), 1u);
 }
 
+TEST_F(BridgeTest, ARegistrationOrStartWithoutAFunctionKeepsTheListener) {
+  auto started = start(withDeepLinks());
+  auto appOpen = recorder();
+  auto deepLinks = recorder();
+  call("onAppOpenAttribution", Value(), appOpen);
+  call("registerDeepLink", Value(), deepLinks);
+  // No function at all, and null: the slots keep what they held.
+  call("onAppOpenAttribution", Value(), Value());
+  call("registerDeepLink", Value(), objc::Null{});
+  call("initSdk", withDeepLinks(), Value());
+  EXPECT_EQ(AppsFlyerControl::callsNamed("start").size(), 2u);
+
+  AppsFlyerControl::deliverConversionData({{"n", 1}});
+  AppsFlyerControl::deliverAppOpenAttribution({{"n", 2}});
+  AppsFlyerControl::deliverDeepLink({.status = appsflyer::AFSDKDeepLinkResultStatusNotFound});
+  ASSERT_TRUE(started->waitForCalls(2));
+  ASSERT_TRUE(appOpen->waitForCalls(1));
+  ASSERT_TRUE(deepLinks->waitForCalls(1));
+  settle();
+  EXPECT_EQ(onlyMessage(started, 1).get("data"), Value(Dictionary{{"n", 1}}));
+}
+
 TEST_F(BridgeTest, WithoutTheirRolesAtStartNoEventsCome) {
   Dictionary options = startOptions();
   options.set("onInstallConversionDataListener", false);

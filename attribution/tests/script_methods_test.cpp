@@ -3,6 +3,7 @@
 #include "attribution/apps_flyer_attribution.h"
 #include "attribution/listener_slots.h"
 #include "attribution/tests/bridge_test.h"
+#include "platform/objc/argument_error.h"
 
 namespace attribution::testing {
 namespace {
@@ -45,7 +46,6 @@ TEST_F(BridgeTest, FailedStartsAnswerTheFirstMissingValueAndChangeNothing) {
   const std::pair<Value, const char*> cases[] = {
       {Null{}, kDevKeyError},
       {Value(), kDevKeyError},
-      {"devKey=k", kDevKeyError},  // not an object: like null
       {Dictionary{}, kDevKeyError},
       {Dictionary{{"devKey", ""}, {"appId", "a"}}, kDevKeyError},
       {Dictionary{{"devKey", Null{}}, {"appId", "a"}}, kDevKeyError},
@@ -214,7 +214,6 @@ TEST_F(BridgeTest, UninstallTokenIsStrictBase64) {
       {"A-_B", Value()},
       {Null{}, Value()},
       {Value(), Value()},
-      {12, Value()},
   };
   for (const auto& [text, token] : cases) {
     SCOPED_TRACE(text.describe());
@@ -229,7 +228,6 @@ TEST_F(BridgeTest, UninstallTokenIsStrictBase64) {
 TEST_F(BridgeTest, EventNameProblemsAnswerAtOnceWithoutTheClient) {
   const Value cases[] = {Null{},
                          Value(),
-                         "purchase",
                          Dictionary{},
                          Dictionary{{"eventName", ""}},
                          Dictionary{{"eventName", Null{}}},
@@ -316,13 +314,6 @@ TEST_F(BridgeTest, InviteLinkOptionsThatAreNullAbsentOrNoObject) {
   call("generateInviteLink", Null{}, nullOptions);
   EXPECT_TRUE(AppsFlyerControl::pendingInviteLinks().empty());
 
-  auto notAnObject = recorder();
-  call("generateInviteLink", "channel=mail", notAnObject);
-  ASSERT_EQ(notAnObject->callCount(), 1u);
-  EXPECT_EQ(notAnObject->calls()[0].result,
-            (Dictionary{{"code", -1}, {"msg", "options must be an object"}}));
-  EXPECT_TRUE(AppsFlyerControl::pendingInviteLinks().empty());
-
   // Absent options make a link with no values; a null "userParams" adds none.
   auto absent = recorder();
   auto nullParams = recorder();
@@ -341,6 +332,70 @@ TEST_F(BridgeTest, InviteLinkOptionsThatAreNullAbsentOrNoObject) {
   EXPECT_EQ(absent->calls()[0].result, (Dictionary{{"code", -1}, {"msg", "获取失败"}}));
   settle();
   EXPECT_EQ(nullOptions->callCount(), 0u);
+}
+
+// Arguments of the wrong kind. Options are answered through the callback in the bridge's own
+// answer format; anything the bridge cannot answer for is a script error naming the method
+// and the argument, and the client is asked nothing.
+TEST_F(BridgeTest, RefusedArgumentsAreAnsweredOrNamedInTheError) {
+  struct Answered {
+    const char* method;
+    Value options;
+    const char* msg;
+    bool repeats;
+  };
+  const Answered answered[] = {
+      {"initSdk", "devKey=k", "argument 1 (options) must be a dictionary, not a text", true},
+      {"logEvent", 7, "argument 1 (options) must be a dictionary, not a number", false},
+      {"generateInviteLink", Array{"mail"}, "argument 1 (options) must be a dictionary, not a list",
+       false},
+  };
+  for (const auto& c : answered) {
+    SCOPED_TRACE(c.method);
+    auto callback = recorder();
+    call(c.method, c.options, callback);
+    ASSERT_EQ(callback->callCount(), 1u);
+    EXPECT_EQ(callback->calls()[0].result, (Dictionary{{"code", -1}, {"msg", c.msg}}));
+    EXPECT_EQ(callback->calls()[0].repeats, c.repeats);
+  }
+
+  struct Refused {
+    const char* method;
+    std::vector<Value> arguments;
+    const char* error;
+  };
+  const Refused refused[] = {
+      {"logEvent",
+       {Dictionary{{"eventName", "x"}}, 7},
+       "logEvent: argument 2 (callback) must be a function, not a number"},
+      {"initSdk",
+       {startOptions(), "f"},
+       "initSdk: argument 2 (callback) must be a function, not a text"},
+      {"onAppOpenAttribution",
+       {Value(), Dictionary{}},
+       "onAppOpenAttribution: argument 2 (callback) must be a function, not a dictionary"},
+      {"getSdkVersion",
+       {true},
+       "getSdkVersion: argument 1 (callback) must be a function, not a truth value"},
+      {"registerUninstall",
+       {12},
+       "registerUninstall: argument 1 (token) must be a text, not a number"},
+      {"logInvite",
+       {"mail", "ref=42"},
+       "logInvite: argument 2 (parameters) must be a dictionary, not a text"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.method);
+    try {
+      host::callExportedMethod(module, c.method, c.arguments);
+      ADD_FAILURE() << "not refused";
+    } catch (const objc::ArgumentError& e) {
+      EXPECT_STREQ(e.what(), c.error);
+    }
+  }
+  EXPECT_TRUE(AppsFlyerControl::calls().empty());
+  EXPECT_TRUE(AppsFlyerControl::pendingInviteLinks().empty());
+  EXPECT_EQ(ListenerSlots::shared().get(ListenerSlot::OpenAttribution), nullptr);
 }
 
 TEST_F(BridgeTest, InviteLoggingHandsNoParametersForEmptyOrMissingOnes) {

@@ -25,6 +25,10 @@ var cases = [
   ['signin', 'signIn', [42, answer('signIn')]],
   ['signin', 'signIn', [{serverClientId: 'id'}, 'not a function']],
 
+  ['appsflyer', 'initSdk', ['devKey=k', answer('initSdk')]],
+  ['appsflyer', 'logEvent', [{eventName: 'x'}, 7]],
+  ['appsflyer', 'registerUninstall', [12]],
+
   ['docchooser', 'chooseFileFromModule', ['options']],
 
   ['phonehint', 'isPhoneHintSupported', ['extra']],

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/url.h"
+#include "platform/objc/argument_error.h"
 #include "platform/objc/runtime.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/application_main.h"
@@ -192,6 +197,56 @@ TEST_F(AppDelegateTest, EngineRequestsReachTheRootControllerUnchangedBothWays) {
   objc::send(delegate, "wantsFullScreen:", false);
   EXPECT_EQ(objc::send(delegate, "getStatusBarHidden"), objc::Value(false));
   EXPECT_THROW(objc::send(delegate, "setStatusBarStyle:", "dark"), objc::TypeError);
+}
+
+// What UIKit or the host sends of the wrong kind, or a number its type cannot hold, is refused
+// with an error naming the selector and the argument, before the delegate acts on it.
+TEST_F(AppDelegateTest, ArgumentsOfTheWrongKindOrRangeAreRefusedByName) {
+  auto delegate = makeDelegate();
+  struct Case {
+    const char* selector;
+    std::vector<objc::Value> arguments;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"setStatusBarStyle:",
+       {std::int64_t{1} << 32},
+       "setStatusBarStyle: argument 1 (style) must be a whole number from -2147483648 to "
+       "2147483647, not 4294967296"},
+      {"setStatusBarStyle:",
+       {1.5},
+       "setStatusBarStyle: argument 1 (style) must be a whole number from -2147483648 to "
+       "2147483647, not 1.5"},
+      {"setStatusBarStyle:",
+       {"dark"},
+       "setStatusBarStyle: argument 1 (style) must be a whole number from -2147483648 to "
+       "2147483647, not a text"},
+      {"wantsFullScreen:",
+       {},
+       "wantsFullScreen: argument 1 (fullScreen) must be a truth value, not nothing"},
+      {"application:didFinishLaunchingWithOptions:",
+       {objc::Value(), "options"},
+       "application:didFinishLaunchingWithOptions: argument 2 (launchOptions) must be a "
+       "dictionary, not a text"},
+      {"application:openURL:options:",
+       {objc::Value(), foundation::NSURL::URLWithString("app://x"), objc::Array{}},
+       "application:openURL:options: argument 3 (options) must be a dictionary, not a list"},
+      {"application:continueUserActivity:restorationHandler:",
+       {objc::Value(), objc::Value(), 7},
+       "application:continueUserActivity:restorationHandler: argument 3 (restorationHandler) "
+       "must be a function, not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selector);
+    try {
+      objc::Runtime::shared().send(delegate, c.selector, c.arguments);
+      ADD_FAILURE() << "not refused";
+    } catch (const objc::ArgumentError& e) {
+      EXPECT_STREQ(e.what(), c.error);
+    }
+  }
+  EXPECT_TRUE(engineEvents().empty());
+  objc::send(delegate, "setStatusBarStyle:", std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(AppDelegateTest, BeforeLaunchTheRequestsAnswerNoAndZeroAndDoNothing) {
