@@ -2,8 +2,8 @@
 // writes and reads on every typed record class, construction from JSON objects, the options
 // objects' properties, and the attribution bridge's exported methods. A value of the wrong
 // kind is refused (a key write's error, a failed construction, a TypeError from a typed
-// property, a HostError for a refused call); it never crashes or changes a field it did not
-// land in.
+// property, a HostError or an ArgumentError for a refused call); it never crashes or changes
+// a field it did not land in.
 //
 // Input: a sequence of operations, each drawing its values from the bytes that follow.
 
@@ -25,6 +25,7 @@
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/error.h"
 #include "platform/host/recording_callbacks.h"
+#include "platform/objc/argument_error.h"
 #include "platform/objc/block.h"
 #include "platform/objc/runtime.h"
 
@@ -295,6 +296,8 @@ class Session {
     try {
       host::callExportedMethod(bridge_, method, arguments);
     } catch (const host::HostError&) {
+    } catch (const objc::ArgumentError&) {
+      // A refused argument: the boundary's rule, a script error for the script.
     }
   }
 
