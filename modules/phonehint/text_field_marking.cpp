@@ -33,12 +33,12 @@ uikit::NSInteger markTextFields(const uikit::UIView& view) {
   objc::CachedKindOfClass isTextField(kTextFieldClass);
   uikit::NSInteger marked = 0;
   forEachSubviewDepthFirst(view, [&](uikit::UIView& subview) {
-    if (!isTextField(subview))
+    const std::type_info& type = typeid(subview);
+    if (!isTextField(subview, type))
       return;
     // Nearly every field is a plain one, told by its type alone; a subclass is looked up.
-    auto* field = typeid(subview) == typeid(uikit::UITextField)
-                      ? static_cast<uikit::UITextField*>(&subview)
-                      : dynamic_cast<uikit::UITextField*>(&subview);
+    auto* field = type == typeid(uikit::UITextField) ? static_cast<uikit::UITextField*>(&subview)
+                                                     : dynamic_cast<uikit::UITextField*>(&subview);
     // Only the field's own hidden flag counts, not its containers'.
     if (!field || field->isSecureTextEntry() || field->isHidden())
       return;

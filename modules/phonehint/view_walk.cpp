@@ -12,7 +12,6 @@ thread_local std::vector<uikit::UIView*> spareStack;
 WalkStack::WalkStack() : views_(std::exchange(spareStack, {})) {}
 
 WalkStack::~WalkStack() {
-  views_.clear();
   if (views_.capacity() > spareStack.capacity())
     spareStack = std::move(views_);
 }

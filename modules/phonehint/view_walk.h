@@ -8,6 +8,7 @@
 //
 // Main thread only, as UIKit is.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -17,8 +18,9 @@ namespace dialmark {
 
 namespace detail {
 // The views a walk has still to visit. Its storage is lent by the thread's spare one and
-// given back emptied, so that walking a screen again allocates nothing; a walk begun while
-// another is on finds no spare and has storage of its own.
+// given back, so that walking a screen again allocates nothing; a walk begun while another
+// is on finds no spare and has storage of its own. The walk uses the storage's whole length
+// and keeps its own count: what lies past it is left from earlier walks and never read.
 class WalkStack {
  public:
   WalkStack();
@@ -37,18 +39,33 @@ class WalkStack {
 template <class Visit>
 void forEachSubviewDepthFirst(const uikit::UIView& root, Visit&& visit) {
   // Views still to visit, the next one on top. A view's subviews go on top of its later
-  // siblings, so its whole subtree is visited before them, as recursion would.
+  // siblings, so its whole subtree is visited before them, as recursion would. The storage's
+  // whole length is usable; `top` counts the views on it.
   detail::WalkStack walkStack;
-  std::vector<uikit::UIView*>& stack = walkStack.views();
-  auto pushSubviewsOf = [&stack](const uikit::UIView& view) {
-    const auto& subviews = view.subviews();
-    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
-      stack.push_back(it->get());
+  std::vector<uikit::UIView*>& storage = walkStack.views();
+  uikit::UIView** stack = storage.data();
+  std::size_t capacity = storage.size();
+  std::size_t top = 0;
+  auto pushSubviewsOf = [&](const uikit::UIView& view) {
+    auto subviews = view.subviews();
+    std::size_t count = subviews.size();
+    // Most views have none. Told by a branch rather than by adding nothing to `top`: the
+    // next view to visit is then found without waiting for this one's subviews to be read.
+    if (count == 0)
+      return;
+    if (count > capacity - top) {
+      storage.resize(std::max({2 * capacity, top + count, std::size_t{64}}));
+      stack = storage.data();
+      capacity = storage.size();
+    }
+    uikit::UIView** slot = stack + top + count;
+    for (const auto& subview : subviews)
+      *--slot = subview.get();
+    top += count;
   };
   pushSubviewsOf(root);
-  while (!stack.empty()) {
-    uikit::UIView* current = stack.back();
-    stack.pop_back();
+  while (top != 0) {
+    uikit::UIView* current = stack[--top];
     visit(*current);
     pushSubviewsOf(*current);
   }

@@ -13,6 +13,30 @@ constexpr std::size_t kMostAnswersKept = 64;
 CachedKindOfClass::CachedKindOfClass(std::string_view className)
     : className_(className), generation_(detail::classGeneration.load(std::memory_order_acquire)) {}
 
+bool CachedKindOfClass::answerSlowly(const Object& object, const std::type_info* type) {
+  std::uint64_t generation = detail::classGeneration.load(std::memory_order_acquire);
+  if (generation != generation_) {
+    answers_.clear();
+    typeAnswers_.clear();
+    typeSlots_.fill({});
+    typeSlotsTaken_ = 0;
+    generation_ = generation;
+  }
+  for (const TypeAnswer& answer : typeAnswers_) {
+    if (answer.type == type)
+      return answer.sharesName ? answer.isKind : byName(object.className());
+  }
+  return meetType(object, type);
+}
+
+bool CachedKindOfClass::byName(std::string_view name) {
+  for (const Answer& answer : answers_) {
+    if (answer.name == name.data() && answer.size == name.size())
+      return answer.isKind;
+  }
+  return askRuntime(name);
+}
+
 bool CachedKindOfClass::askRuntime(std::string_view name) {
   // A class added while the runtime is asked moves the generation on: the answer is kept
   // under the generation read before asking, so it is asked again on the next call.
@@ -30,7 +54,19 @@ bool CachedKindOfClass::meetType(const Object& object, const std::type_info* typ
   if (typeAnswers_.size() >= kMostAnswersKept)
     typeAnswers_.clear();
   typeAnswers_.push_back({type, sharesName, isKind});
+  if (sharesName)
+    keepInSlot(type, isKind);
   return isKind;
+}
+
+void CachedKindOfClass::keepInSlot(const std::type_info* type, bool isKind) {
+  if (typeSlotsTaken_ >= kTypeSlots / 2)
+    return;  // answered from the list above instead
+  std::size_t i = slotOf(type);
+  while (typeSlots_[i].type)
+    i = (i + 1) % kTypeSlots;
+  typeSlots_[i] = {type, isKind};
+  ++typeSlotsTaken_;
 }
 
 }  // namespace objc

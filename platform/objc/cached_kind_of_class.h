@@ -16,6 +16,7 @@
 // gave them live: use one for a pass over objects that stay alive meanwhile (a tree held by
 // its root), and a new one for the next pass. Not thread-safe; it is cheap to make.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -37,29 +38,27 @@ class CachedKindOfClass {
  public:
   explicit CachedKindOfClass(std::string_view className);
 
-  bool operator()(const Object& object) {
-    std::uint64_t generation = detail::classGeneration.load(std::memory_order_acquire);
-    if (generation != generation_) {
-      answers_.clear();
-      typeAnswers_.clear();
-      generation_ = generation;
+  bool operator()(const Object& object) { return (*this)(object, typeid(object)); }
+  // The same, for a caller that has the object's dynamic type at hand already.
+  bool operator()(const Object& object, const std::type_info& type) {
+    for (std::size_t i = slotOf(&type);; i = (i + 1) % kTypeSlots) {
+      const TypeSlot& slot = typeSlots_[i];
+      if (slot.type == &type) {
+        if (generation_ == detail::classGeneration.load(std::memory_order_acquire)) [[likely]]
+          return slot.isKind;
+        break;
+      }
+      if (!slot.type)
+        break;
     }
-    const std::type_info* type = &typeid(object);
-    for (const TypeAnswer& answer : typeAnswers_) {
-      if (answer.type == type)
-        return answer.sharesName ? answer.isKind : byName(object.className());
-    }
-    return meetType(object, type);
+    return answerSlowly(object, &type);
   }
 
  private:
-  bool byName(std::string_view name) {
-    for (const Answer& answer : answers_) {
-      if (answer.name == name.data() && answer.size == name.size())
-        return answer.isKind;
-    }
-    return askRuntime(name);
-  }
+  // Everything but a type at hand in the slots: a new generation, an object asked its name,
+  // a type not met yet.
+  bool answerSlowly(const Object& object, const std::type_info* type);
+  bool byName(std::string_view name);
   // The runtime's answer for the name, kept for next time.
   bool askRuntime(std::string_view name);
   // The answer for an object of a type not met yet, and whether the type's instances can be
@@ -82,6 +81,23 @@ class CachedKindOfClass {
     bool isKind;
   };
   std::vector<TypeAnswer> typeAnswers_;
+
+  // The answers for types whose instances share their name, found in a step or two: a pass
+  // meets a handful of types, asked again for each of thousands of objects. A type lies in
+  // the first free slot from the one its address picks; at most half the slots are taken, so
+  // a search ends at the type or at a free slot.
+  struct TypeSlot {
+    const std::type_info* type = nullptr;
+    bool isKind = false;
+  };
+  static constexpr std::size_t kTypeSlots = 16;
+  void keepInSlot(const std::type_info* type, bool isKind);
+  std::size_t typeSlotsTaken_ = 0;
+  static std::size_t slotOf(const std::type_info* type) {
+    // Type descriptions lie at least sixteen bytes apart.
+    return (reinterpret_cast<std::uintptr_t>(type) >> 4) % kTypeSlots;
+  }
+  std::array<TypeSlot, kTypeSlots> typeSlots_{};
 };
 
 }  // namespace objc

@@ -32,8 +32,9 @@ inline std::function<void()> completionArg(const ArgumentReader& in, std::size_t
   return [block] { (*block)(); };
 }
 
-template <class T>
-objc::Array objectArray(const std::vector<std::shared_ptr<T>>& objects) {
+// `objects`: a range of shared pointers to objects.
+template <class Objects>
+objc::Array objectArray(const Objects& objects) {
   objc::Array array;
   for (const auto& object : objects)
     array.emplace_back(object);

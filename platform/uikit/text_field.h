@@ -2,6 +2,7 @@
 // UITextField: a view for one line of text, with the traits that AutoFill and the keyboard
 // read. Main thread only.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -28,18 +29,25 @@ class UITextField : public UIView {
   UIKeyboardType keyboardType() const { return keyboardType_; }
   void setKeyboardType(UIKeyboardType type) { keyboardType_ = type; }
 
-  const std::string& placeholder() const { return placeholder_; }
-  void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
+  const std::string& placeholder() const { return texts_ ? texts_->placeholder : noText(); }
+  void setPlaceholder(std::string placeholder) { texts().placeholder = std::move(placeholder); }
 
-  const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  const std::string& text() const { return texts_ ? texts_->text : noText(); }
+  void setText(std::string text) { texts().text = std::move(text); }
 
  private:
   bool secureTextEntry_ = false;
   std::string textContentType_;
   UIKeyboardType keyboardType_ = UIKeyboardTypeDefault;
-  std::string placeholder_;
-  std::string text_;
+  // What the user sees, which a walk over a screen does not read: kept apart, made when
+  // first set, so that a field stays small. Until then both are empty.
+  struct Texts {
+    std::string placeholder;
+    std::string text;
+  };
+  Texts& texts();
+  static const std::string& noText();
+  std::unique_ptr<Texts> texts_;
 };
 
 }  // namespace uikit

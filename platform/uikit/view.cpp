@@ -1,8 +1,11 @@
 #include "platform/uikit/view.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/uikit/main_thread.h"
 #include "platform/uikit/window.h"
@@ -29,38 +32,48 @@ void UIView::setBounds(CGRect bounds) {
 }
 
 UIView::~UIView() {
-  std::vector<std::shared_ptr<UIView>> releasing = std::move(subviews_);
+  std::vector<std::shared_ptr<UIView>> releasing;
+  moveSubviewsInto(releasing);
   while (!releasing.empty()) {
     std::shared_ptr<UIView> view = std::move(releasing.back());
     releasing.pop_back();
     // The last holder of a subview takes its subviews over before letting it go, so the
     // subview's own destructor finds nothing left to release. A subview held elsewhere
     // keeps its subtree.
-    if (view.use_count() == 1) {
-      std::move(view->subviews_.begin(), view->subviews_.end(), std::back_inserter(releasing));
-      view->subviews_.clear();
-    }
+    if (view.use_count() == 1)
+      view->moveSubviewsInto(releasing);
   }
 }
 
+void UIView::moveSubviewsInto(std::vector<std::shared_ptr<UIView>>& out) {
+  for (std::uint32_t i = 0; i < subviewCount_; ++i) {
+    subviews_[i]->superview_ = nullptr;
+    out.push_back(std::move(subviews_[i]));
+  }
+  subviews_.reset();
+  subviewCount_ = 0;
+}
+
+std::shared_ptr<UIView> UIView::superview() const {
+  if (!superview_)
+    return nullptr;
+  return std::static_pointer_cast<UIView>(superview_->weak_from_this().lock());
+}
+
 std::shared_ptr<UIWindow> UIView::window() const {
-  auto view = std::static_pointer_cast<const UIView>(shared_from_this());
-  while (view) {
-    if (dynamic_cast<const UIWindow*>(view.get())) {
-      return std::const_pointer_cast<UIWindow>(std::static_pointer_cast<const UIWindow>(view));
+  for (const UIView* view = this; view; view = view->superview_) {
+    if (auto* window = dynamic_cast<const UIWindow*>(view)) {
+      return std::const_pointer_cast<UIWindow>(
+          std::static_pointer_cast<const UIWindow>(window->weak_from_this().lock()));
     }
-    view = view->superview_.lock();
   }
   return nullptr;
 }
 
 bool UIView::isDescendantOfView(const UIView* ancestor) const {
-  std::shared_ptr<const UIView> keep;
-  for (const UIView* view = this; view;) {
+  for (const UIView* view = this; view; view = view->superview_) {
     if (view == ancestor)
       return true;
-    keep = view->superview_.lock();
-    view = keep.get();
   }
   return false;
 }
@@ -74,17 +87,41 @@ void UIView::addSubview(const std::shared_ptr<UIView>& added) {
     throw std::invalid_argument("addSubview: can't add a view to itself or its descendant");
   }
   view->removeFromSuperview();
-  subviews_.push_back(view);
-  view->superview_ = std::static_pointer_cast<UIView>(shared_from_this());
+  UIView* child = view.get();
+  appendSubview(std::move(view));
+  child->superview_ = this;
+}
+
+void UIView::appendSubview(std::shared_ptr<UIView> view) {
+  std::uint32_t count = subviewCount_;
+  if (count == std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("addSubview: too many subviews");
+  // The slots are full when their number, a power of two, is reached.
+  if (count == 0 || std::has_single_bit(count)) {
+    std::size_t slots = count == 0 ? 1 : std::size_t{count} * 2;
+    auto grown = std::make_unique<std::shared_ptr<UIView>[]>(slots);
+    std::move(subviews_.get(), subviews_.get() + count, grown.get());
+    subviews_ = std::move(grown);
+  }
+  subviews_[count] = std::move(view);
+  subviewCount_ = count + 1;
 }
 
 void UIView::removeFromSuperview() {
   UIKIT_ASSERT_MAIN_THREAD();
-  auto parent = superview_.lock();
-  superview_.reset();
+  UIView* parent = std::exchange(superview_, nullptr);
   if (!parent)
     return;
-  std::erase_if(parent->subviews_, [this](const auto& v) { return v.get() == this; });
+  std::shared_ptr<UIView>* first = parent->subviews_.get();
+  std::shared_ptr<UIView>* last = first + parent->subviewCount_;
+  std::shared_ptr<UIView>* self =
+      std::find_if(first, last, [this](const auto& v) { return v.get() == this; });
+  if (self == last)
+    return;
+  // Held until the list is whole again: the superview's may be the last hold on this view.
+  std::shared_ptr<UIView> removed = std::move(*self);
+  std::move(self + 1, last, self);
+  --parent->subviewCount_;
 }
 
 std::vector<double>& UIView::animationDurations() {

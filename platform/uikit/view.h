@@ -1,12 +1,15 @@
 #pragma once
 // UIView: a rectangle in its superview with a hidden flag, a background colour and its
-// subviews in back-to-front order. A view holds its subviews; the superview is held weakly.
+// subviews in back-to-front order. A view holds its subviews; it does not hold its superview,
+// which unlinks its subviews when it goes.
 // Animations run their block at once and record the duration they were given.
 // Main thread only, except reading plain properties of a view no one else is using.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
@@ -49,9 +52,12 @@ class UIView : public UIResponder {
   }
   void setBackgroundColor(std::optional<UIColor> color) { rest().backgroundColor = color; }
 
-  // Back to front.
-  const std::vector<std::shared_ptr<UIView>>& subviews() const { return subviews_; }
-  std::shared_ptr<UIView> superview() const { return superview_.lock(); }
+  // Back to front. Valid until the subviews change.
+  std::span<const std::shared_ptr<UIView>> subviews() const {
+    return {subviews_.get(), subviewCount_};
+  }
+  // None once the superview has begun to go.
+  std::shared_ptr<UIView> superview() const;
   // The window the view is in, or none.
   std::shared_ptr<UIWindow> window() const;
   bool isDescendantOfView(const UIView* view) const;
@@ -72,6 +78,10 @@ class UIView : public UIResponder {
  private:
   friend class OperatingSystem;
   static std::vector<double>& animationDurations();  // main thread
+  // Puts `view` after the other subviews; it is in no superview.
+  void appendSubview(std::shared_ptr<UIView> view);
+  // Moves the subviews to the end of `out`, unlinked from this view.
+  void moveSubviewsInto(std::vector<std::shared_ptr<UIView>>& out);
 
   // What a walk over the tree does not read, made when first set: a view stays small, and a
   // walk over a large tree, bound by reaching each view, reaches fewer bytes. Until then the
@@ -83,11 +93,14 @@ class UIView : public UIResponder {
   };
   Rest& rest();
 
-  // What a walk reads of each view sits on the object's first cache line beside its class.
-  std::vector<std::shared_ptr<UIView>> subviews_;
+  // What a walk reads of each view sits on the object's first cache line beside its class,
+  // and a plain view takes the same memory as a node of a plain tree would. The subviews
+  // lie in slots for a power of two of them, made as they are added: a leaf has none.
+  std::unique_ptr<std::shared_ptr<UIView>[]> subviews_;
+  std::uint32_t subviewCount_ = 0;
   bool hidden_ = false;
   std::unique_ptr<Rest> rest_;
-  std::weak_ptr<UIView> superview_;
+  UIView* superview_ = nullptr;
 };
 
 }  // namespace uikit

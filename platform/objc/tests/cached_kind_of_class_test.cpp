@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "platform/objc/runtime.h"
 
@@ -76,6 +78,41 @@ TEST(CachedKindOfClassTest, AnswersByTypeOnlyForTheTypeThatSharesItsName) {
   // The answer kept for the type goes once the class is registered under the base.
   Runtime::shared().registerClass({.name = "KindShared", .superclass = "KindSharedBase"});
   EXPECT_TRUE(isBase(shared));
+}
+
+// Types that each share one name, "KindMany<N>"; more of them than the cache keeps at hand.
+template <int N>
+struct SharingMany : Object {
+  std::string_view className() const override { return name; }
+  const std::type_info* typeSharingClassName() const override { return &typeid(SharingMany); }
+  std::string name = "KindMany" + std::to_string(N);
+};
+
+template <int... N>
+std::vector<std::unique_ptr<Object>> oneOfEach(std::integer_sequence<int, N...>) {
+  std::vector<std::unique_ptr<Object>> objects;
+  (objects.push_back(std::make_unique<SharingMany<N>>()), ...);
+  return objects;
+}
+
+TEST(CachedKindOfClassTest, AnswersEveryTypeWhenMoreTypesThanItKeepsAtHand) {
+  constexpr int kTypes = 24;
+  Runtime::shared().registerClass({.name = "KindManyBase"});
+  // The odd ones derive from the base.
+  for (int n = 1; n < kTypes; n += 2) {
+    Runtime::shared().registerClass(
+        {.name = "KindMany" + std::to_string(n), .superclass = "KindManyBase"});
+  }
+  auto objects = oneOfEach(std::make_integer_sequence<int, kTypes>());
+  CachedKindOfClass isBase("KindManyBase");
+  for (int round = 0; round < 3; ++round) {
+    for (int n = 0; n < kTypes; ++n)
+      EXPECT_EQ(isBase(*objects[n]), n % 2 == 1) << "type " << n << ", round " << round;
+  }
+  // An even one registered under the base now: every type is answered again.
+  Runtime::shared().registerClass({.name = "KindMany0", .superclass = "KindManyBase"});
+  for (int n = 0; n < kTypes; ++n)
+    EXPECT_EQ(isBase(*objects[n]), n % 2 == 1 || n == 0) << "type " << n;
 }
 
 }  // namespace

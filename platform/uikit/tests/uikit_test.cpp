@@ -24,6 +24,11 @@ void UIKitTest::TearDown() {
   RecordingDelegate::lastCreated = nullptr;
 }
 
+std::vector<std::shared_ptr<UIView>> subviewsOf(const UIView& view) {
+  auto subviews = view.subviews();
+  return {subviews.begin(), subviews.end()};
+}
+
 std::vector<std::string>& journal() {
   static std::vector<std::string> lines;
   return lines;

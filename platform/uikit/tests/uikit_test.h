@@ -14,6 +14,7 @@
 #include "platform/testing/main_thread_test.h"
 #include "platform/uikit/operating_system.h"
 #include "platform/uikit/responder.h"
+#include "platform/uikit/view.h"
 #include "platform/uikit/view_controller.h"
 
 namespace uikit::test {
@@ -23,6 +24,9 @@ class UIKitTest : public testing_support::MainThreadTest {
   void SetUp() override;
   void TearDown() override;
 };
+
+// A view's subviews as a list, to compare with one.
+std::vector<std::shared_ptr<UIView>> subviewsOf(const UIView& view);
 
 // One line per thing heard, shared by delegates and controllers, in the order heard.
 std::vector<std::string>& journal();

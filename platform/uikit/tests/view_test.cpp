@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include "platform/objc/runtime.h"
 #include "platform/uikit/container_views.h"
 #include "platform/uikit/tests/uikit_test.h"
@@ -11,6 +15,7 @@
 namespace uikit {
 namespace {
 
+using test::subviewsOf;
 using test::UIKitTest;
 
 class ViewTest : public UIKitTest {};
@@ -22,19 +27,60 @@ TEST_F(ViewTest, SubviewsKeepBackToFrontOrderAndOneSuperview) {
   auto b = std::make_shared<UITextField>();
   parent->addSubview(a);
   parent->addSubview(b);
-  EXPECT_EQ(parent->subviews(), (std::vector<std::shared_ptr<UIView>>{a, b}));
+  EXPECT_EQ(subviewsOf(*parent), (std::vector<std::shared_ptr<UIView>>{a, b}));
   EXPECT_EQ(a->superview(), parent);
 
   parent->addSubview(parent->subviews().front());  // adding again brings it to the front
-  EXPECT_EQ(parent->subviews(), (std::vector<std::shared_ptr<UIView>>{b, a}));
+  EXPECT_EQ(subviewsOf(*parent), (std::vector<std::shared_ptr<UIView>>{b, a}));
 
   other->addSubview(a);  // moving takes it out of the old superview
-  EXPECT_EQ(parent->subviews(), (std::vector<std::shared_ptr<UIView>>{b}));
+  EXPECT_EQ(subviewsOf(*parent), (std::vector<std::shared_ptr<UIView>>{b}));
   EXPECT_EQ(a->superview(), other);
 
   a->removeFromSuperview();
   EXPECT_TRUE(other->subviews().empty());
   EXPECT_EQ(a->superview(), nullptr);
+}
+
+TEST_F(ViewTest, ManySubviewsKeepTheirOrderThroughAddingAndRemoving) {
+  auto parent = std::make_shared<UIView>();
+  std::vector<std::shared_ptr<UIView>> expected;
+  for (int i = 0; i < 70; ++i) {
+    expected.push_back(std::make_shared<UIView>());
+    parent->addSubview(expected.back());
+  }
+  EXPECT_EQ(subviewsOf(*parent), expected);
+  // From the back, the middle and the front; then added again past the old end.
+  for (std::size_t at : {69u, 33u, 0u, 31u}) {
+    expected[at]->removeFromSuperview();
+    EXPECT_EQ(expected[at]->superview(), nullptr);
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  EXPECT_EQ(subviewsOf(*parent), expected);
+  for (int i = 0; i < 3; ++i) {
+    expected.push_back(std::make_shared<UIView>());
+    parent->addSubview(expected.back());
+  }
+  EXPECT_EQ(subviewsOf(*parent), expected);
+  for (const auto& view : expected)
+    EXPECT_EQ(view->superview(), parent);
+}
+
+TEST_F(ViewTest, AViewHeldOnlyByItsSuperviewGoesWhenRemoved) {
+  auto parent = std::make_shared<UIView>();
+  auto kept = std::make_shared<UIView>();
+  std::weak_ptr<UIView> removed;
+  {
+    auto child = std::make_shared<UIView>();
+    child->addSubview(std::make_shared<UITextField>());
+    parent->addSubview(child);
+    parent->addSubview(kept);
+    removed = child;
+  }
+  UIView* child = removed.lock().get();
+  child->removeFromSuperview();  // lets go of the last hold on `child` as it returns
+  EXPECT_TRUE(removed.expired());
+  EXPECT_EQ(subviewsOf(*parent), std::vector<std::shared_ptr<UIView>>{kept});
 }
 
 TEST_F(ViewTest, RejectsCyclesAndNone) {
@@ -81,7 +127,7 @@ TEST_F(ViewTest, ReleasingAVeryDeepTreeKeepsSubtreesHeldElsewhere) {
   EXPECT_TRUE(root.expired());
   EXPECT_TRUE(bottomLink.expired());
   EXPECT_EQ(keptSubtree->superview(), nullptr);
-  EXPECT_EQ(keptSubtree->subviews(), (std::vector<std::shared_ptr<UIView>>{keptLeaf}));
+  EXPECT_EQ(subviewsOf(*keptSubtree), (std::vector<std::shared_ptr<UIView>>{keptLeaf}));
   EXPECT_EQ(keptLeaf->superview(), keptSubtree);
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 using test::journal;
 using test::RecordingController;
+using test::subviewsOf;
 using test::UIKitTest;
 
 class WindowNavigationTest : public UIKitTest {};
@@ -31,7 +32,7 @@ TEST_F(WindowNavigationTest, MakeKeyAndVisibleLoadsTheRootsViewsIntoTheWindow) {
   EXPECT_EQ(root->viewDidLoadCount, 1);
   EXPECT_EQ(root->navigationController(), navigation);
   // The navigation controller's view fills the window and shows the root's view.
-  EXPECT_EQ(window->subviews(), std::vector<std::shared_ptr<UIView>>{navigation->view()});
+  EXPECT_EQ(subviewsOf(*window), std::vector<std::shared_ptr<UIView>>{navigation->view()});
   EXPECT_EQ(navigation->view()->frame(), window->bounds());
   EXPECT_EQ(root->view()->superview(), navigation->view());
   EXPECT_EQ(root->view()->window(), window);
@@ -44,7 +45,7 @@ TEST_F(WindowNavigationTest, ReplacingTheRootOfAVisibleWindowSwapsViews) {
   window->setRootViewController(first);
   window->makeKeyAndVisible();
   window->setRootViewController(second);
-  EXPECT_EQ(window->subviews(), std::vector<std::shared_ptr<UIView>>{second->view()});
+  EXPECT_EQ(subviewsOf(*window), std::vector<std::shared_ptr<UIView>>{second->view()});
   EXPECT_EQ(first->view()->superview(), nullptr);
   EXPECT_EQ(journal(), (std::vector<std::string>{"first:viewDidLoad", "second:viewDidLoad"}));
 }
@@ -56,13 +57,13 @@ TEST_F(WindowNavigationTest, StackShowsItsTopController) {
   navigation->view();
   navigation->pushViewController(next, true);
   EXPECT_EQ(navigation->topViewController(), next);
-  EXPECT_EQ(navigation->view()->subviews(), std::vector<std::shared_ptr<UIView>>{next->view()});
+  EXPECT_EQ(subviewsOf(*navigation->view()), std::vector<std::shared_ptr<UIView>>{next->view()});
   EXPECT_EQ(next->navigationController(), navigation);
 
   EXPECT_EQ(navigation->popViewControllerAnimated(true), next);
   EXPECT_EQ(navigation->popViewControllerAnimated(true), nullptr);  // the root stays
   EXPECT_EQ(next->navigationController(), nullptr);
-  EXPECT_EQ(navigation->view()->subviews(), std::vector<std::shared_ptr<UIView>>{root->view()});
+  EXPECT_EQ(subviewsOf(*navigation->view()), std::vector<std::shared_ptr<UIView>>{root->view()});
   EXPECT_THROW(navigation->pushViewController(root, false), std::invalid_argument);
   EXPECT_THROW(navigation->pushViewController(nullptr, false), std::invalid_argument);
   EXPECT_THROW(navigation->pushViewController(std::make_shared<UINavigationController>(), false),
