@@ -28,8 +28,9 @@ namespace {
 
 // Answers told and not yet handed to the main thread are held while more updates are already
 // waiting, up to this many: a burst of updates wakes the main thread once per batch rather
-// than once per update, and an update that comes alone is handed over at once.
-constexpr std::size_t kMostAnswersHeld = 64;
+// than once per update, and an update that comes alone is handed over at once. A full batch
+// is well under a millisecond of telling, so the first answers of a burst are not held long.
+constexpr std::size_t kMostAnswersHeld = 256;
 
 // Hands the held answers to the main thread, where the callback gets them one by one, in
 // the order they were told.

@@ -135,8 +135,10 @@ class AsyncSequence {
   explicit AsyncSequence(std::shared_ptr<detail::SequenceChannel<T>> channel)
       : channel_(std::move(channel)) {}
 
-  // Elements taken in a row without waiting, at most kMostTakenAtOnce.
-  static constexpr int kMostTakenAtOnce = 64;
+  // Elements taken in a row without waiting, at most kMostTakenAtOnce: each hand-back to the
+  // executor may move the task to another thread, which a long burst pays for more than it
+  // gains from a cancellation seen a few hundred elements sooner.
+  static constexpr int kMostTakenAtOnce = 1024;
 
   std::shared_ptr<detail::SequenceChannel<T>> channel_;
   bool ended_ = false;

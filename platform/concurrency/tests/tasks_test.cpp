@@ -218,9 +218,9 @@ TEST_F(TaskTest, ABurstIsReadInOrderAndACancellationEndsItSoon) {
   pumpUntil([&] { return task.isFinished(); });
   ASSERT_TRUE(task.isFinished());
   std::lock_guard lock(reader.mutex);
-  // Elements already waiting are taken without a wait each, but only a few dozen in a row
-  // before the task lets its cancellation in.
-  EXPECT_LE(reader.received.size(), 100u);
+  // Elements already waiting are taken without a wait each, but only about a thousand in a
+  // row before the task lets its cancellation in, out of the hundred thousand waiting.
+  EXPECT_LE(reader.received.size(), 1100u);
   for (std::size_t i = 0; i < reader.received.size(); ++i)
     ASSERT_EQ(reader.received[i], static_cast<int>(i));
 }
