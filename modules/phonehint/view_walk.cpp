@@ -6,14 +6,15 @@ namespace dialmark::detail {
 
 namespace {
 // The storage of the last walk on this thread, kept for the next one.
-thread_local std::vector<uikit::UIView*> spareStack;
+thread_local std::vector<SiblingsLeft> spareStack;
 }  // namespace
 
-WalkStack::WalkStack() : views_(std::exchange(spareStack, {})) {}
+WalkStack::WalkStack() : runs_(std::exchange(spareStack, {})) {}
 
 WalkStack::~WalkStack() {
-  if (views_.capacity() > spareStack.capacity())
-    spareStack = std::move(views_);
+  runs_.clear();
+  if (runs_.capacity() > spareStack.capacity())
+    spareStack = std::move(runs_);
 }
 
 }  // namespace dialmark::detail
