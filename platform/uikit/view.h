@@ -94,8 +94,8 @@ class UIView : public UIResponder {
   Rest& rest();
 
   // What a walk reads of each view sits on the object's first cache line beside its class,
-  // and a plain view takes the same memory as a node of a plain tree would. The subviews
-  // lie in slots for a power of two of them, made as they are added: a leaf has none.
+  // and a plain view is 56 bytes. The subviews lie in slots for a power of two of them, made
+  // as they are added: a leaf has none.
   std::unique_ptr<std::shared_ptr<UIView>[]> subviews_;
   std::uint32_t subviewCount_ = 0;
   bool hidden_ = false;
