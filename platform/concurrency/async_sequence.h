@@ -154,20 +154,22 @@ asio::awaitable<std::optional<T>> AsyncSequence<T>::next() {
     ended_ = true;
     co_return std::nullopt;
   }
-  auto channel = channel_;
   std::optional<T> element;
   // An element already waiting is taken at once, without handing the task back to its
   // executor: a burst of elements costs no thread wake-up each. Now and then the task lets
   // its executor run what else is queued, so a cancellation is not held back by a burst.
   bool taken = false;
   if (takenAtOnce_ < kMostTakenAtOnce) {
-    taken = channel->channel.try_receive(
+    taken = channel_->channel.try_receive(
         [&element](asio::error_code, std::optional<T> value) { element = std::move(value); });
   }
   if (taken) {
     ++takenAtOnce_;
   } else {
     takenAtOnce_ = 0;
+    // Held for the wait: the channel's count of holders is left alone while elements are
+    // taken at once, as writers on other threads touch it with every element.
+    auto channel = channel_;
     // A cancellation that reaches the task while it waits cancels the receive.
     asio::error_code error;
     element =
