@@ -20,6 +20,7 @@
 #include <asio/redirect_error.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -129,7 +130,7 @@ class AsyncSequence {
   asio::awaitable<std::optional<T>> next();
   // Whether an element, or the end, is already waiting for next(); a consumer may hold work
   // back while more is coming at once.
-  bool ready() const { return channel_ && channel_->channel.ready(); }
+  bool ready() const { return !ahead_.empty() || (channel_ && channel_->channel.ready()); }
 
  private:
   explicit AsyncSequence(std::shared_ptr<detail::SequenceChannel<T>> channel)
@@ -139,10 +140,19 @@ class AsyncSequence {
   // executor may move the task to another thread, which a long burst pays for more than it
   // gains from a cancellation seen a few hundred elements sooner.
   static constexpr int kMostTakenAtOnce = 1024;
+  // Elements taken from the channel in one go, while writers on other threads keep adding:
+  // the channel's lock stays with the reader for the run instead of changing threads with
+  // every element.
+  static constexpr int kMostTakenInOneGo = 64;
+
+  // Takes what is already waiting into ahead_, without waiting.
+  void takeWaiting();
 
   std::shared_ptr<detail::SequenceChannel<T>> channel_;
   bool ended_ = false;
   int takenAtOnce_ = 0;
+  // Taken from the channel and not yet answered, in order; an empty optional is the end.
+  std::deque<std::optional<T>> ahead_;
 };
 
 template <class T>
@@ -155,16 +165,14 @@ asio::awaitable<std::optional<T>> AsyncSequence<T>::next() {
     co_return std::nullopt;
   }
   std::optional<T> element;
-  // An element already waiting is taken at once, without handing the task back to its
+  // Elements already waiting are taken at once, without handing the task back to its
   // executor: a burst of elements costs no thread wake-up each. Now and then the task lets
   // its executor run what else is queued, so a cancellation is not held back by a burst.
-  bool taken = false;
-  if (takenAtOnce_ < kMostTakenAtOnce) {
-    taken = channel_->channel.try_receive(
-        [&element](asio::error_code, std::optional<T> value) { element = std::move(value); });
-  }
-  if (taken) {
-    ++takenAtOnce_;
+  if (ahead_.empty() && takenAtOnce_ < kMostTakenAtOnce)
+    takeWaiting();
+  if (!ahead_.empty()) {
+    element = std::move(ahead_.front());
+    ahead_.pop_front();
   } else {
     takenAtOnce_ = 0;
     // Held for the wait: the channel's count of holders is left alone while elements are
@@ -183,6 +191,22 @@ asio::awaitable<std::optional<T>> AsyncSequence<T>::next() {
     co_return std::nullopt;
   }
   co_return element;
+}
+
+template <class T>
+void AsyncSequence<T>::takeWaiting() {
+  for (int i = 0; i < kMostTakenInOneGo; ++i) {
+    std::optional<T> value;
+    bool taken = channel_->channel.try_receive(
+        [&value](asio::error_code, std::optional<T> element) { value = std::move(element); });
+    if (!taken)
+      return;
+    ++takenAtOnce_;
+    bool isEnd = !value;
+    ahead_.push_back(std::move(value));
+    if (isEnd)
+      return;
+  }
 }
 
 }  // namespace concurrency

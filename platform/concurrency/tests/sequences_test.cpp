@@ -46,6 +46,32 @@ TEST_F(SequenceTest, KeepsTheOrderOfOneProducerOnAnotherThread) {
   producer.join();
 }
 
+// Reads `count` elements, asking before each read whether one is waiting, then has `writer`
+// end the sequence and reads the end.
+asio::awaitable<void> readAskingReady(AsyncSequence<int> sequence, SequenceWriter<int> writer,
+                                      int count) {
+  for (int i = 0; i < count; ++i) {
+    EXPECT_TRUE(sequence.ready()) << "before element " << i;
+    std::optional<int> element = co_await sequence.next();
+    EXPECT_EQ(element, i);
+  }
+  EXPECT_FALSE(sequence.ready());
+  writer.finish();
+  EXPECT_TRUE(sequence.ready());  // the end is waiting
+  std::optional<int> end = co_await sequence.next();
+  EXPECT_EQ(end, std::nullopt);
+}
+
+TEST_F(SequenceTest, SaysWhetherAnElementOrTheEndIsWaiting) {
+  // More than the reader takes from the channel in one go: elements taken ahead of their
+  // reading are waiting too.
+  constexpr int kElements = 150;
+  auto [sequence, writer] = AsyncSequence<int>::make();
+  for (int value : upTo(kElements))
+    writer.yield(value);
+  runAwaitable(readAskingReady(std::move(sequence), writer, kElements));
+}
+
 TEST_F(SequenceTest, ElementsWrittenBeforeTheEndAreAllRead) {
   // A finished snapshot; a sequence whose last writer is gone; an empty snapshot.
   EXPECT_EQ(runAwaitable(readAll(AsyncSequence<int>::of({3, 1, 2}))), (std::vector<int>{3, 1, 2}));
