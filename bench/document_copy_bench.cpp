@@ -2,6 +2,7 @@
 // the same file to the same place. The document is 1 GiB (16 MiB when quick).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,14 @@ struct Document {
       block[i] = static_cast<char>((i * 2654435761u) >> 13);
     for (std::uintmax_t written = 0; written < bytes; written += block.size())
       out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    out.close();
+    // Written through to the disk before timing starts, so that the write-back of the document
+    // itself does not fall on whichever side happens to run first.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      (void)::fsync(fd);
+      ::close(fd);
+    }
   }
   ~Document() {
     std::error_code ec;
