@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/json_serialization.h"
@@ -85,10 +87,56 @@ std::string typeName(const objc::Value& value) {
   }
 }
 
+// Where a text is written: a buffer kept at its whole size and written through a cursor, so
+// that each append is a bounds test and a copy, grown (doubling) only when the test fails.
+class Output {
+ public:
+  explicit Output(std::string& buffer)
+      : buffer_(buffer), cursor_(buffer.data()), limit_(buffer.data() + buffer.size()) {}
+
+  void operator+=(char c) {
+    makeRoom(1);
+    *cursor_++ = c;
+  }
+  void operator+=(std::string_view text) { append(text.data(), text.size()); }
+  void append(const char* from, const char* to) {
+    append(from, static_cast<std::size_t>(to - from));
+  }
+  void append(const char* from, std::size_t size) {
+    makeRoom(size);
+    std::memcpy(cursor_, from, size);
+    cursor_ += size;
+  }
+  void append(std::size_t count, char c) {
+    makeRoom(count);
+    std::memset(cursor_, c, count);
+    cursor_ += count;
+  }
+
+  std::string_view written() const {
+    return {buffer_.data(), static_cast<std::size_t>(cursor_ - buffer_.data())};
+  }
+
+ private:
+  void makeRoom(std::size_t size) {
+    if (static_cast<std::size_t>(limit_ - cursor_) < size) [[unlikely]]
+      grow(size);
+  }
+  [[gnu::noinline]] void grow(std::size_t size) {
+    std::size_t used = static_cast<std::size_t>(cursor_ - buffer_.data());
+    buffer_.resize(std::max({used + size, buffer_.size() * 2, std::size_t{256}}));
+    cursor_ = buffer_.data() + used;
+    limit_ = buffer_.data() + buffer_.size();
+  }
+
+  std::string& buffer_;
+  char* cursor_;
+  char* limit_;
+};
+
 class Writer {
  public:
-  // Writes at the end of `out`.
-  Writer(NSJSONWritingOptions options, std::string& out) : options_(options), out_(out) {}
+  Writer(NSJSONWritingOptions options, Output& out) : options_(options), out_(out) {}
 
   Error write(const objc::Value& value, int depth) {
     switch (value.kind()) {
@@ -159,9 +207,14 @@ class Writer {
     const auto* end = p + text.size();
     const auto* run = p;
     while (p < end) {
-      if (end - p >= 8 && allPlainASCII(p)) {
-        p += 8;
-        continue;
+      if (end - p >= 8) {
+        if (allPlainASCII(p)) {
+          p += 8;
+          continue;
+        }
+      } else if (tailIsPlainASCII(p, end)) {
+        p = end;
+        break;
       }
       switch (kByteClasses[*p]) {
         case ByteClass::plain:
@@ -200,6 +253,13 @@ class Writer {
     std::uint64_t special = (word & kHighBits) | anyBelow(word, 0x20) |
                             anyBelow(word ^ (kOnes * '"'), 1) | anyBelow(word ^ (kOnes * '\\'), 1);
     return special == 0;
+  }
+
+  // The same test for the fewer than eight bytes that end a text, padded with plain bytes.
+  static bool tailIsPlainASCII(const unsigned char* p, const unsigned char* end) {
+    unsigned char word[8] = {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'};
+    std::memcpy(word, p, static_cast<std::size_t>(end - p));
+    return allPlainASCII(word);
   }
 
   void appendRun(const unsigned char* from, const unsigned char* to) {
@@ -304,11 +364,11 @@ class Writer {
   }
 
   NSJSONWritingOptions options_;
-  std::string& out_;
+  Output& out_;
 };
 
-// Texts are written into one buffer per thread that keeps its capacity, and copied out at
-// their size: growing a new string for every answer costs more than writing it. A buffer
+// Texts are written into one buffer per thread that keeps its size, and copied out at their
+// own: growing a new string for every answer costs more than writing it. A buffer
 // grown past this by a rare large text lets the memory go.
 constexpr std::size_t kKeptScratchCapacity = std::size_t{1} << 20;
 
@@ -329,11 +389,11 @@ Result<std::string> JSONSerialization::dataWithJSONObject(const objc::Value& obj
     return Result<std::string>::failure(writeError("Invalid top-level type in JSON write"));
   }
   std::string& buffer = scratchBuffer();
-  buffer.clear();
-  Writer writer(options, buffer);
+  Output out(buffer);
+  Writer writer(options, out);
   Error error = writer.write(object, 0);
   Result<std::string> text = error ? Result<std::string>::failure(std::move(error))
-                                   : Result<std::string>::success(std::string(buffer));
+                                   : Result<std::string>::success(std::string(out.written()));
   if (buffer.capacity() > kKeptScratchCapacity) {
     buffer.clear();
     buffer.shrink_to_fit();
