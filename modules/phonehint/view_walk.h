@@ -8,6 +8,7 @@
 //
 // Main thread only, as UIKit is.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,9 @@ void forEachSubviewDepthFirst(const uikit::UIView& root, Visit&& visit) {
   // subviews puts the rest of its run aside, taken up again once the subtree is done. A view
   // that is the last of its run puts nothing aside, so a chain of only children of any
   // length is walked in place.
+  // A run of more views than this is more than a core's cache holds at once.
+  constexpr std::ptrdiff_t kLongRun = 8192;
+  constexpr std::ptrdiff_t kFetchAhead = 8;
   detail::WalkStack walkStack;
   std::vector<detail::SiblingsLeft>& runs = walkStack.runs();
   auto subviews = root.subviews();
@@ -60,6 +64,10 @@ void forEachSubviewDepthFirst(const uikit::UIView& root, Visit&& visit) {
       end = runs.back().end;
       runs.pop_back();
     }
+    // Along a run longer than a core's cache holds views, a view some way ahead is fetched
+    // while this one is visited: the walk would otherwise wait on the memory of each in turn.
+    if (end - next > kLongRun)
+      __builtin_prefetch(next[kFetchAhead].get());
     uikit::UIView& current = **next++;
     visit(current);
     auto below = current.subviews();

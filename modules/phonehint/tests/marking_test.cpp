@@ -177,6 +177,19 @@ TEST_F(MarkingTest, VisitsEachSubviewBeforeItsSubviewsBackToFront) {
   forEachSubviewDepthFirst(*root, [&](const UIView& view) { visited.push_back(&view); });
   EXPECT_EQ(visited, (std::vector<const UIView*>{a.get(), a1.get(), a11.get(), a2.get(), b.get(),
                                                  c.get(), c1.get()}));
+
+  // A run of siblings longer than the walk fetches ahead along: each still once, in order,
+  // to the last one.
+  std::vector<std::shared_ptr<UIView>> many;
+  for (int i = 0; i < 10'000; ++i)
+    many.push_back(containing({}));
+  auto wide = containing(many);
+  visited.clear();
+  forEachSubviewDepthFirst(*wide, [&](const UIView& view) { visited.push_back(&view); });
+  std::vector<const UIView*> expected;
+  for (const auto& view : wide->subviews())
+    expected.push_back(view.get());
+  EXPECT_EQ(visited, expected);
 }
 
 TEST_F(MarkingTest, MarksTheScreenShownWhenTheQueuedBlockRuns) {
