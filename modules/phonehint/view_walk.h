@@ -48,7 +48,10 @@ void forEachSubviewDepthFirst(const uikit::UIView& root, Visit&& visit) {
   // subviews puts the rest of its run aside, taken up again once the subtree is done. A view
   // that is the last of its run puts nothing aside, so a chain of only children of any
   // length is walked in place.
-  // A run of more views than this is more than a core's cache holds at once.
+  //
+  // Along a run of more views than a core's cache holds at once, the view kFetchAhead further
+  // on is fetched while this one is visited: the walk would otherwise wait on the memory of
+  // each in turn. Along shorter runs the fetch only costs.
   constexpr std::ptrdiff_t kLongRun = 8192;
   constexpr std::ptrdiff_t kFetchAhead = 8;
   detail::WalkStack walkStack;
@@ -64,8 +67,6 @@ void forEachSubviewDepthFirst(const uikit::UIView& root, Visit&& visit) {
       end = runs.back().end;
       runs.pop_back();
     }
-    // Along a run longer than a core's cache holds views, a view some way ahead is fetched
-    // while this one is visited: the walk would otherwise wait on the memory of each in turn.
     if (end - next > kLongRun)
       __builtin_prefetch(next[kFetchAhead].get());
     uikit::UIView& current = **next++;

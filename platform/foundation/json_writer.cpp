@@ -367,9 +367,9 @@ class Writer {
   Output& out_;
 };
 
-// Texts are written into one buffer per thread that keeps its size, and copied out at their
-// own: growing a new string for every answer costs more than writing it. A buffer
-// grown past this by a rare large text lets the memory go.
+// Texts are written into one buffer per thread, kept at the size it has grown to, and copied
+// out at their own length: growing a new string for every answer costs more than writing
+// it. A buffer grown past this by a rare large text lets the memory go.
 constexpr std::size_t kKeptScratchCapacity = std::size_t{1} << 20;
 
 std::string& scratchBuffer() {
