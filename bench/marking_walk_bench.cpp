@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,8 +57,6 @@ std::size_t parentOf(Shape shape, std::size_t index) {
 
 // The tree the walk gets: real views.
 struct ViewTree {
-  Shape shape;
-  std::size_t size;
   std::vector<std::shared_ptr<uikit::UIView>> views;  // in allocation order; [0] the root
 };
 
@@ -85,14 +84,17 @@ std::shared_ptr<uikit::UIView> makeView(std::size_t index) {
   return view;
 }
 
+// Every tree, of either side, is built once and kept for the whole run: each lies on memory
+// no tree before it used, so neither side walks nodes scattered over a freed tree's chunks.
+//
 // Linked from the last view back, so that no view is in a tree yet when it is given a
 // subview: adding stays constant time even a million levels deep.
 const ViewTree& viewTree(Shape shape, std::size_t size) {
-  static std::unique_ptr<ViewTree> cached;
-  if (cached && cached->shape == shape && cached->size == size)
+  static std::map<std::pair<Shape, std::size_t>, std::unique_ptr<ViewTree>> built;
+  std::unique_ptr<ViewTree>& cached = built[{shape, size}];
+  if (cached)
     return *cached;
-  cached.reset();
-  auto tree = std::make_unique<ViewTree>(ViewTree{shape, size, {}});
+  auto tree = std::make_unique<ViewTree>();
   tree->views.reserve(size);
   for (std::size_t i = 0; i < size; ++i)
     tree->views.push_back(makeView(i));
@@ -112,17 +114,15 @@ struct PlainView {
 };
 
 struct PlainTree {
-  Shape shape;
-  std::size_t size;
   std::vector<std::unique_ptr<PlainView>> views;
 };
 
 const PlainTree& plainTree(Shape shape, std::size_t size) {
-  static std::unique_ptr<PlainTree> cached;
-  if (cached && cached->shape == shape && cached->size == size)
+  static std::map<std::pair<Shape, std::size_t>, std::unique_ptr<PlainTree>> built;
+  std::unique_ptr<PlainTree>& cached = built[{shape, size}];
+  if (cached)
     return *cached;
-  cached.reset();
-  auto tree = std::make_unique<PlainTree>(PlainTree{shape, size, {}});
+  auto tree = std::make_unique<PlainTree>();
   tree->views.reserve(size);
   for (std::size_t i = 0; i < size; ++i) {
     Node node = i == 0 ? Node{Kind::view, false, false} : nodeAt(i);

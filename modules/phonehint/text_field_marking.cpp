@@ -33,9 +33,9 @@ uikit::NSInteger markTextFields(const uikit::UIView& view) {
   objc::CachedKindOfClass isTextField(kTextFieldClass);
   uikit::NSInteger marked = 0;
   forEachSubviewDepthFirst(view, [&](uikit::UIView& subview) {
-    const std::type_info& type = typeid(subview);
-    if (!isTextField(subview, type))
+    if (!isTextField(subview, subview.keptTypeIndex()))
       return;
+    const std::type_info& type = typeid(subview);
     // Nearly every field is a plain one, told by its type alone; a subclass is looked up.
     auto* field = type == typeid(uikit::UITextField) ? static_cast<uikit::UITextField*>(&subview)
                                                      : dynamic_cast<uikit::UITextField*>(&subview);

@@ -11,17 +11,33 @@ constexpr std::size_t kMostAnswersKept = 64;
 }  // namespace
 
 CachedKindOfClass::CachedKindOfClass(std::string_view className)
-    : className_(className), generation_(detail::classGeneration.load(std::memory_order_acquire)) {}
+    : className_(className), generation_(detail::classGeneration.load(std::memory_order_acquire)) {
+  byIndex_.fill(kNotAnswered);
+}
+
+void CachedKindOfClass::keepUpWithRuntime() {
+  std::uint64_t generation = detail::classGeneration.load(std::memory_order_acquire);
+  if (generation == generation_)
+    return;
+  answers_.clear();
+  typeAnswers_.clear();
+  byIndex_.fill(kNotAnswered);
+  generation_ = generation;
+}
+
+bool CachedKindOfClass::answerByIndex(const Object& object, TypeIndex& kept) {
+  keepUpWithRuntime();
+  if (kept == kTypeIndexNotYet)
+    kept = TypeIndices::shared().indexOf(object);
+  if (kept == kNamesAskedOneByOne)
+    return answerSlowly(object, &typeid(object));
+  if (byIndex_[kept] == kNotAnswered)
+    byIndex_[kept] = byName(object.className()) ? 1 : 0;
+  return byIndex_[kept] != 0;
+}
 
 bool CachedKindOfClass::answerSlowly(const Object& object, const std::type_info* type) {
-  std::uint64_t generation = detail::classGeneration.load(std::memory_order_acquire);
-  if (generation != generation_) {
-    answers_.clear();
-    typeAnswers_.clear();
-    typeSlots_.fill({});
-    typeSlotsTaken_ = 0;
-    generation_ = generation;
-  }
+  keepUpWithRuntime();
   for (const TypeAnswer& answer : typeAnswers_) {
     if (answer.type == type)
       return answer.sharesName ? answer.isKind : byName(object.className());
@@ -54,19 +70,7 @@ bool CachedKindOfClass::meetType(const Object& object, const std::type_info* typ
   if (typeAnswers_.size() >= kMostAnswersKept)
     typeAnswers_.clear();
   typeAnswers_.push_back({type, sharesName, isKind});
-  if (sharesName)
-    keepInSlot(type, isKind);
   return isKind;
-}
-
-void CachedKindOfClass::keepInSlot(const std::type_info* type, bool isKind) {
-  if (typeSlotsTaken_ >= kTypeSlots / 2)
-    return;  // answered from the list above instead
-  std::size_t i = slotOf(type);
-  while (typeSlots_[i].type)
-    i = (i + 1) % kTypeSlots;
-  typeSlots_[i] = {type, isKind};
-  ++typeSlotsTaken_;
 }
 
 }  // namespace objc

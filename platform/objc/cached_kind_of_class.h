@@ -7,7 +7,9 @@
 //
 // Objects whose C++ type says all its instances share one class name (Object
 // typeSharingClassName) are answered by their type, without asking each its name; any other
-// object is asked its name.
+// object is asked its name. An object that keeps its type's number (TypeIndices) is answered
+// by that number from a table, without its type being read: the fastest way, for a pass
+// over thousands of objects.
 //
 // An object counts as an instance of its own class even when that class is not registered,
 // as HostPlatform isInstance counts it.
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "platform/objc/object.h"
+#include "platform/objc/type_index.h"
 
 namespace objc {
 
@@ -38,25 +41,19 @@ class CachedKindOfClass {
  public:
   explicit CachedKindOfClass(std::string_view className);
 
-  bool operator()(const Object& object) { return (*this)(object, typeid(object)); }
-  // The same, for a caller that has the object's dynamic type at hand already.
-  bool operator()(const Object& object, const std::type_info& type) {
-    for (std::size_t i = slotOf(&type);; i = (i + 1) % kTypeSlots) {
-      const TypeSlot& slot = typeSlots_[i];
-      if (slot.type == &type) {
-        if (generation_ == detail::classGeneration.load(std::memory_order_acquire)) [[likely]]
-          return slot.isKind;
-        break;
-      }
-      if (!slot.type)
-        break;
-    }
-    return answerSlowly(object, &type);
+  bool operator()(const Object& object) { return answerSlowly(object, &typeid(object)); }
+  // The same, for an object that keeps its type's number from TypeIndices::shared() in
+  // `kept` (kTypeIndexNotYet until the first pass asks for it, which stores it there).
+  bool operator()(const Object& object, TypeIndex& kept) {
+    std::int8_t answer = byIndex_[kept];
+    if (answer != kNotAnswered &&
+        generation_ == detail::classGeneration.load(std::memory_order_acquire)) [[likely]]
+      return answer != 0;
+    return answerByIndex(object, kept);
   }
 
  private:
-  // Everything but a type at hand in the slots: a new generation, an object asked its name,
-  // a type not met yet.
+  // By the object's type, from the list of types met, or by its name.
   bool answerSlowly(const Object& object, const std::type_info* type);
   bool byName(std::string_view name);
   // The runtime's answer for the name, kept for next time.
@@ -82,22 +79,15 @@ class CachedKindOfClass {
   };
   std::vector<TypeAnswer> typeAnswers_;
 
-  // The answers for types whose instances share their name, found in a step or two: a pass
-  // meets a handful of types, asked again for each of thousands of objects. A type lies in
-  // the first free slot from the one its address picks; at most half the slots are taken, so
-  // a search ends at the type or at a free slot.
-  struct TypeSlot {
-    const std::type_info* type = nullptr;
-    bool isKind = false;
-  };
-  static constexpr std::size_t kTypeSlots = 16;
-  void keepInSlot(const std::type_info* type, bool isKind);
-  std::size_t typeSlotsTaken_ = 0;
-  static std::size_t slotOf(const std::type_info* type) {
-    // Type descriptions lie at least sixteen bytes apart.
-    return (reinterpret_cast<std::uintptr_t>(type) >> 4) % kTypeSlots;
-  }
-  std::array<TypeSlot, kTypeSlots> typeSlots_{};
+  // The answers by type number, for the types met by number: 1 or 0 once answered.
+  // Numbers 0 and kNamesAskedOneByOne are never answered here.
+  static constexpr std::int8_t kNotAnswered = -1;
+  std::array<std::int8_t, kTypeIndexCount> byIndex_;
+  // A new generation, a number not given yet or not answered yet, or an object asked its
+  // name.
+  bool answerByIndex(const Object& object, TypeIndex& kept);
+  // Forgets every answer once a class or category has been added since they were kept.
+  void keepUpWithRuntime();
 };
 
 }  // namespace objc

@@ -14,6 +14,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/objc/type_index.h"
 #include "platform/uikit/color.h"
 #include "platform/uikit/geometry.h"
 #include "platform/uikit/responder.h"
@@ -42,6 +43,11 @@ class UIView : public UIResponder {
   }
   // Changes the size around the frame's centre, as the platform does.
   void setBounds(CGRect bounds);
+
+  // The number objc::TypeIndices::shared() gives this view's type, kept here by the first
+  // pass over the tree that asks for it (objc::kTypeIndexNotYet until then): later passes
+  // answer the view's class by it without reading its type.
+  objc::TypeIndex& keptTypeIndex() { return typeIndex_; }
 
   bool isHidden() const { return hidden_; }
   void setHidden(bool hidden) { hidden_ = hidden; }
@@ -93,12 +99,13 @@ class UIView : public UIResponder {
   };
   Rest& rest();
 
-  // What a walk reads of each view sits on the object's first cache line beside its class,
-  // and a plain view is 56 bytes. The subviews lie in slots for a power of two of them, made
-  // as they are added: a leaf has none.
+  // What a walk reads of each view (its subviews, its type's number, its hidden flag) sits
+  // on the object's first cache line, and a plain view is 56 bytes. The subviews lie in slots for a
+  // power of two of them, made as they are added: a leaf has none.
   std::unique_ptr<std::shared_ptr<UIView>[]> subviews_;
   std::uint32_t subviewCount_ = 0;
   bool hidden_ = false;
+  objc::TypeIndex typeIndex_ = objc::kTypeIndexNotYet;
   std::unique_ptr<Rest> rest_;
   UIView* superview_ = nullptr;
 };

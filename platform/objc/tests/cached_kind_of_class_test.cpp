@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/objc/runtime.h"
+#include "platform/objc/type_index.h"
 
 namespace objc {
 namespace {
@@ -30,6 +31,14 @@ struct NamedSharing : Sharing {
   explicit NamedSharing(std::string name) : name(std::move(name)) {}
   std::string_view className() const override { return name; }
   std::string name;
+};
+
+// Types that each share one name, "KindMany<N>".
+template <int N>
+struct SharingMany : Object {
+  std::string_view className() const override { return name; }
+  const std::type_info* typeSharingClassName() const override { return &typeid(SharingMany); }
+  std::string name = "KindMany" + std::to_string(N);
 };
 
 TEST(CachedKindOfClassTest, AnswersAsTheRuntimeDoesForOwnAndDerivedClasses) {
@@ -80,13 +89,52 @@ TEST(CachedKindOfClassTest, AnswersByTypeOnlyForTheTypeThatSharesItsName) {
   EXPECT_TRUE(isBase(shared));
 }
 
-// Types that each share one name, "KindMany<N>"; more of them than the cache keeps at hand.
-template <int N>
-struct SharingMany : Object {
-  std::string_view className() const override { return name; }
-  const std::type_info* typeSharingClassName() const override { return &typeid(SharingMany); }
-  std::string name = "KindMany" + std::to_string(N);
-};
+TEST(CachedKindOfClassTest, AnswersByTheIndexAnObjectKeepsAsByItsType) {
+  Runtime::shared().registerClass({.name = "KindKeptBase"});
+  CachedKindOfClass isBase("KindKeptBase");
+  SharingMany<100> first;  // "KindMany100"
+  SharingMany<100> second;
+  TypeIndex firstKept = kTypeIndexNotYet;
+  TypeIndex secondKept = kTypeIndexNotYet;
+  EXPECT_FALSE(isBase(first, firstKept));
+  EXPECT_NE(firstKept, kTypeIndexNotYet);
+  EXPECT_NE(firstKept, kNamesAskedOneByOne);
+  EXPECT_FALSE(isBase(second, secondKept));
+  EXPECT_EQ(secondKept, firstKept);
+
+  // A type that does not share its name is asked each instance's name, each time.
+  NamedSharing base("KindKeptBase");
+  NamedSharing other("KindKeptOther");
+  TypeIndex baseKept = kTypeIndexNotYet;
+  TypeIndex otherKept = kTypeIndexNotYet;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(isBase(base, baseKept));
+    EXPECT_FALSE(isBase(other, otherKept));
+  }
+  EXPECT_EQ(baseKept, kNamesAskedOneByOne);
+
+  // The answers by index go with the runtime's change, as the answers by type do.
+  Runtime::shared().registerClass({.name = "KindMany100", .superclass = "KindKeptBase"});
+  EXPECT_TRUE(isBase(first, firstKept));
+  EXPECT_TRUE(isBase(second, secondKept));
+  EXPECT_TRUE(isBase(first));
+}
+
+TEST(TypeIndicesTest, GivesEachTypeThatSharesItsNameItsOwnNumberWhileAnyAreLeft) {
+  TypeIndices indices(2);
+  Sharing sharing;
+  NamedSharing named("KindIndexNamed");
+  EXPECT_EQ(indices.indexOf(named), kNamesAskedOneByOne);
+  EXPECT_EQ(indices.indexOf(Named("KindIndexPlain")), kNamesAskedOneByOne);
+  TypeIndex sharingIndex = indices.indexOf(sharing);
+  EXPECT_EQ(sharingIndex, 1);
+  EXPECT_EQ(indices.indexOf(Sharing()), sharingIndex);
+  EXPECT_EQ(indices.indexOf(SharingMany<0>()), 2);
+  // No numbers left: a new type is asked by name, the types met keep theirs.
+  EXPECT_EQ(indices.indexOf(SharingMany<1>()), kNamesAskedOneByOne);
+  EXPECT_EQ(indices.indexOf(sharing), sharingIndex);
+  EXPECT_EQ(indices.indexOf(SharingMany<0>()), 2);
+}
 
 template <int... N>
 std::vector<std::unique_ptr<Object>> oneOfEach(std::integer_sequence<int, N...>) {
@@ -95,7 +143,7 @@ std::vector<std::unique_ptr<Object>> oneOfEach(std::integer_sequence<int, N...>)
   return objects;
 }
 
-TEST(CachedKindOfClassTest, AnswersEveryTypeWhenMoreTypesThanItKeepsAtHand) {
+TEST(CachedKindOfClassTest, AnswersManyTypesByTypeAndByKeptIndex) {
   constexpr int kTypes = 24;
   Runtime::shared().registerClass({.name = "KindManyBase"});
   // The odd ones derive from the base.
@@ -104,15 +152,20 @@ TEST(CachedKindOfClassTest, AnswersEveryTypeWhenMoreTypesThanItKeepsAtHand) {
         {.name = "KindMany" + std::to_string(n), .superclass = "KindManyBase"});
   }
   auto objects = oneOfEach(std::make_integer_sequence<int, kTypes>());
+  std::vector<TypeIndex> kept(kTypes, kTypeIndexNotYet);
   CachedKindOfClass isBase("KindManyBase");
   for (int round = 0; round < 3; ++round) {
-    for (int n = 0; n < kTypes; ++n)
+    for (int n = 0; n < kTypes; ++n) {
       EXPECT_EQ(isBase(*objects[n]), n % 2 == 1) << "type " << n << ", round " << round;
+      EXPECT_EQ(isBase(*objects[n], kept[n]), n % 2 == 1) << "type " << n << ", round " << round;
+    }
   }
   // An even one registered under the base now: every type is answered again.
   Runtime::shared().registerClass({.name = "KindMany0", .superclass = "KindManyBase"});
-  for (int n = 0; n < kTypes; ++n)
+  for (int n = 0; n < kTypes; ++n) {
     EXPECT_EQ(isBase(*objects[n]), n % 2 == 1 || n == 0) << "type " << n;
+    EXPECT_EQ(isBase(*objects[n], kept[n]), n % 2 == 1 || n == 0) << "type " << n;
+  }
 }
 
 }  // namespace
