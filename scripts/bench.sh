@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release preset's benchmarks and runs them all, then prints the table: each of our
 # paths beside its baseline, timed in the same program, medians of 7 repetitions, with the
-# machine's load (ratios are what count on a loaded machine).
+# machine's load (ratios are what count on a loaded machine). The repetitions of a program's
+# benchmarks are run interleaved in a random order, so that a spell of a slower machine falls
+# on both sides of a ratio alike rather than on whichever ran then.
 #   scripts/bench.sh            the full run
 #   scripts/bench.sh --quick    one short repetition each, at small sizes (what CI runs)
 set -euo pipefail
@@ -18,7 +20,8 @@ if $quick; then
   export LANTHOR_BENCH_QUICK=1
   args=(--benchmark_min_time=0.01 --benchmark_repetitions=1)
 else
-  args=(--benchmark_repetitions=7 --benchmark_report_aggregates_only=true)
+  args=(--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+    --benchmark_report_aggregates_only=true)
 fi
 table=$(mktemp)
 output=$(mktemp)

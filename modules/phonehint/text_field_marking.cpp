@@ -28,12 +28,13 @@ void markTelephoneField() {
 
 uikit::NSInteger markTextFields(const uikit::UIView& view) {
   UIKIT_ASSERT_MAIN_THREAD();
-  // The runtime's answer for each class met, asked again if classes change meanwhile: a
-  // screen holds thousands of views of a handful of classes. The tree stays alive meanwhile.
+  // The runtime's answer for each class met, kept for the walk: a screen holds thousands of
+  // views of a handful of classes. The tree stays alive meanwhile, and the walk adds no
+  // class; a class added on another thread counts from the next walk.
   objc::CachedKindOfClass isTextField(kTextFieldClass);
   uikit::NSInteger marked = 0;
   forEachSubviewDepthFirst(view, [&](uikit::UIView& subview) {
-    if (!isTextField(subview, subview.keptTypeIndex()))
+    if (!isTextField.inPass(subview, subview.keptTypeIndex()))
       return;
     const std::type_info& type = typeid(subview);
     // Nearly every field is a plain one, told by its type alone; a subclass is looked up.

@@ -26,7 +26,6 @@ void CachedKindOfClass::keepUpWithRuntime() {
 }
 
 bool CachedKindOfClass::answerByIndex(const Object& object, TypeIndex& kept) {
-  keepUpWithRuntime();
   if (kept == kTypeIndexNotYet)
     kept = TypeIndices::shared().indexOf(object);
   if (kept == kNamesAskedOneByOne)

@@ -2,8 +2,8 @@
 // CachedKindOfClass: whether objects are of one class or of a class derived from it, for a
 // pass that asks this of many objects in a row, such as a walk over a view tree. It keeps the
 // runtime's answer for each class name met and asks the runtime again once a class or a
-// category has been added since, so its answers are always the runtime's answers of the
-// moment.
+// category has been added since, so its answers are the runtime's answers of the moment (or,
+// asked within a pass, those of the pass; see inPass).
 //
 // Objects whose C++ type says all its instances share one class name (Object
 // typeSharingClassName) are answered by their type, without asking each its name; any other
@@ -42,15 +42,21 @@ class CachedKindOfClass {
   explicit CachedKindOfClass(std::string_view className);
 
   bool operator()(const Object& object) { return answerSlowly(object, &typeid(object)); }
-  // The same, for an object that keeps its type's number from TypeIndices::shared() in
-  // `kept` (kTypeIndexNotYet until the first pass asks for it, which stores it there).
-  bool operator()(const Object& object, TypeIndex& kept) {
+  // The same within a pass over many objects in a row, for an object that keeps its type's
+  // number from TypeIndices::shared() in `kept` (kTypeIndexNotYet until first asked, which
+  // stores it there): answered from a table by that number, without the object's type being
+  // read. Each answer is the runtime's as of some moment since the pass began, when this
+  // cache was made or last kept up with the runtime: a class added by another thread
+  // meanwhile, unordered with the pass, may count only from the next pass. A pass that adds
+  // classes or categories itself calls keepUpWithRuntime() after.
+  bool inPass(const Object& object, TypeIndex& kept) {
     std::int8_t answer = byIndex_[kept];
-    if (answer != kNotAnswered &&
-        generation_ == detail::classGeneration.load(std::memory_order_acquire)) [[likely]]
+    if (answer != kNotAnswered) [[likely]]
       return answer != 0;
     return answerByIndex(object, kept);
   }
+  // Forgets every answer if a class or category has been added since they were kept.
+  void keepUpWithRuntime();
 
  private:
   // By the object's type, from the list of types met, or by its name.
@@ -83,11 +89,8 @@ class CachedKindOfClass {
   // Numbers 0 and kNamesAskedOneByOne are never answered here.
   static constexpr std::int8_t kNotAnswered = -1;
   std::array<std::int8_t, kTypeIndexCount> byIndex_;
-  // A new generation, a number not given yet or not answered yet, or an object asked its
-  // name.
+  // A number not given yet or not answered yet, or an object asked its name.
   bool answerByIndex(const Object& object, TypeIndex& kept);
-  // Forgets every answer once a class or category has been added since they were kept.
-  void keepUpWithRuntime();
 };
 
 }  // namespace objc

@@ -89,17 +89,17 @@ TEST(CachedKindOfClassTest, AnswersByTypeOnlyForTheTypeThatSharesItsName) {
   EXPECT_TRUE(isBase(shared));
 }
 
-TEST(CachedKindOfClassTest, AnswersByTheIndexAnObjectKeepsAsByItsType) {
+TEST(CachedKindOfClassTest, AnswersInAPassByTheIndexAnObjectKeepsAsByItsType) {
   Runtime::shared().registerClass({.name = "KindKeptBase"});
   CachedKindOfClass isBase("KindKeptBase");
   SharingMany<100> first;  // "KindMany100"
   SharingMany<100> second;
   TypeIndex firstKept = kTypeIndexNotYet;
   TypeIndex secondKept = kTypeIndexNotYet;
-  EXPECT_FALSE(isBase(first, firstKept));
+  EXPECT_FALSE(isBase.inPass(first, firstKept));
   EXPECT_NE(firstKept, kTypeIndexNotYet);
   EXPECT_NE(firstKept, kNamesAskedOneByOne);
-  EXPECT_FALSE(isBase(second, secondKept));
+  EXPECT_FALSE(isBase.inPass(second, secondKept));
   EXPECT_EQ(secondKept, firstKept);
 
   // A type that does not share its name is asked each instance's name, each time.
@@ -108,15 +108,16 @@ TEST(CachedKindOfClassTest, AnswersByTheIndexAnObjectKeepsAsByItsType) {
   TypeIndex baseKept = kTypeIndexNotYet;
   TypeIndex otherKept = kTypeIndexNotYet;
   for (int round = 0; round < 2; ++round) {
-    EXPECT_TRUE(isBase(base, baseKept));
-    EXPECT_FALSE(isBase(other, otherKept));
+    EXPECT_TRUE(isBase.inPass(base, baseKept));
+    EXPECT_FALSE(isBase.inPass(other, otherKept));
   }
   EXPECT_EQ(baseKept, kNamesAskedOneByOne);
 
-  // The answers by index go with the runtime's change, as the answers by type do.
+  // The next pass answers by the runtime's change, as the answers by type do at once.
   Runtime::shared().registerClass({.name = "KindMany100", .superclass = "KindKeptBase"});
-  EXPECT_TRUE(isBase(first, firstKept));
-  EXPECT_TRUE(isBase(second, secondKept));
+  isBase.keepUpWithRuntime();
+  EXPECT_TRUE(isBase.inPass(first, firstKept));
+  EXPECT_TRUE(isBase.inPass(second, secondKept));
   EXPECT_TRUE(isBase(first));
 }
 
@@ -157,14 +158,16 @@ TEST(CachedKindOfClassTest, AnswersManyTypesByTypeAndByKeptIndex) {
   for (int round = 0; round < 3; ++round) {
     for (int n = 0; n < kTypes; ++n) {
       EXPECT_EQ(isBase(*objects[n]), n % 2 == 1) << "type " << n << ", round " << round;
-      EXPECT_EQ(isBase(*objects[n], kept[n]), n % 2 == 1) << "type " << n << ", round " << round;
+      EXPECT_EQ(isBase.inPass(*objects[n], kept[n]), n % 2 == 1)
+          << "type " << n << ", round " << round;
     }
   }
   // An even one registered under the base now: every type is answered again.
   Runtime::shared().registerClass({.name = "KindMany0", .superclass = "KindManyBase"});
+  isBase.keepUpWithRuntime();
   for (int n = 0; n < kTypes; ++n) {
     EXPECT_EQ(isBase(*objects[n]), n % 2 == 1 || n == 0) << "type " << n;
-    EXPECT_EQ(isBase(*objects[n], kept[n]), n % 2 == 1 || n == 0) << "type " << n;
+    EXPECT_EQ(isBase.inPass(*objects[n], kept[n]), n % 2 == 1 || n == 0) << "type " << n;
   }
 }
 
