@@ -146,6 +146,23 @@ objc::Value ModuleHost::callEntryClass(std::string_view moduleName, std::string_
   return objc::Runtime::shared().sendClass(moduleClassName(moduleName), selector, args);
 }
 
+EntryClassCall::EntryClassCall(const ModuleHost& modules, std::string moduleName,
+                               std::string selector)
+    : modules_(&modules), moduleName_(std::move(moduleName)), selector_(std::move(selector)) {}
+
+objc::Value EntryClassCall::operator()(objc::Args args) {
+  // Read before looking up: a class added meanwhile leaves the method kept under the older
+  // generation, found again on the next call.
+  std::uint64_t generation = objc::Runtime::classGeneration();
+  if (!method_ || generation != generation_) {
+    method_.reset();
+    method_ =
+        objc::Runtime::shared().classMethod(modules_->moduleClassName(moduleName_), selector_);
+    generation_ = generation;
+  }
+  return (*method_)(args);
+}
+
 objc::Id ModuleHost::moduleInstance(std::string_view moduleName) {
   {
     std::lock_guard lock(mutex_);

@@ -24,7 +24,9 @@
 //
 // Thread-safe. Relays and calls run on the caller's thread, with no lock held.
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,6 +37,7 @@
 #include "platform/host/module_configuration.h"
 #include "platform/objc/block.h"
 #include "platform/objc/object.h"
+#include "platform/objc/runtime.h"
 #include "platform/objc/value.h"
 
 namespace host {
@@ -87,6 +90,24 @@ class ModuleHost {
   bool loaded_ = false;
   std::vector<objc::Id> hooks_;
   std::map<std::string, objc::Id, std::less<>> instances_;
+};
+
+// One entry-class call of a typed-script module that a caller makes again and again (a
+// script function): the method that answers it is kept, and found again only once a class
+// or category has been added since. Answers and errors are callEntryClass's. Not
+// thread-safe: each caller keeps its own; `modules` must outlive it.
+class EntryClassCall {
+ public:
+  EntryClassCall(const ModuleHost& modules, std::string moduleName, std::string selector);
+
+  objc::Value operator()(objc::Args args);
+
+ private:
+  const ModuleHost* modules_;
+  std::string moduleName_;
+  std::string selector_;
+  std::shared_ptr<const objc::ClassMethod> method_;  // none until first found
+  std::uint64_t generation_ = 0;                     // the runtime's when it was found
 };
 
 }  // namespace host

@@ -86,8 +86,8 @@ void ArgumentReader::refuse(std::size_t index, std::string_view name,
 
 void ArgumentReader::refuse(std::size_t index, std::string_view name, std::string_view expected,
                             std::string actual) const {
-  throw ArgumentError(function_, position_ != 0 ? position_ : index + 1, std::string(name),
-                      std::string(expected), std::move(actual));
+  throw ArgumentError(std::string(function_), position_ != 0 ? position_ : index + 1,
+                      std::string(name), std::string(expected), std::move(actual));
 }
 
 ArgumentReader ArgumentReader::inside(std::size_t index, Args values) const {

@@ -49,10 +49,11 @@ std::string objectOfClass(std::string_view className);
 class ArgumentReader {
  public:
   // `function` names the refused call in messages: the script function ("sk2Purchase"), or
-  // the selector for methods the script does not call by name.
-  ArgumentReader(std::string function, Args args) : function_(std::move(function)), args_(args) {}
+  // the selector for methods the script does not call by name. Its text, like `args`, must
+  // outlive the reader and the readers made from it: a reader is made for one call.
+  ArgumentReader(std::string_view function, Args args) : function_(function), args_(args) {}
 
-  const std::string& function() const { return function_; }
+  std::string_view function() const { return function_; }
   std::size_t count() const { return args_.size(); }
   // The argument as it came, unconverted; nil past the last one.
   const Value& raw(std::size_t index) const;
@@ -185,7 +186,7 @@ class ArgumentReader {
     }
   }
 
-  std::string function_;
+  std::string_view function_;
   Args args_;
   // For a reader inside an argument: that argument's position, which every refusal names.
   std::size_t position_ = 0;

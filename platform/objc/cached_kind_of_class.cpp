@@ -11,12 +11,12 @@ constexpr std::size_t kMostAnswersKept = 64;
 }  // namespace
 
 CachedKindOfClass::CachedKindOfClass(std::string_view className)
-    : className_(className), generation_(detail::classGeneration.load(std::memory_order_acquire)) {
+    : className_(className), generation_(Runtime::classGeneration()) {
   byIndex_.fill(kNotAnswered);
 }
 
 void CachedKindOfClass::keepUpWithRuntime() {
-  std::uint64_t generation = detail::classGeneration.load(std::memory_order_acquire);
+  std::uint64_t generation = Runtime::classGeneration();
   if (generation == generation_)
     return;
   answers_.clear();

@@ -19,7 +19,6 @@
 // its root), and a new one for the next pass. Not thread-safe; it is cheap to make.
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,11 +30,6 @@
 #include "platform/objc/type_index.h"
 
 namespace objc {
-
-namespace detail {
-// Moves on with every class registered and every category added (runtime.cpp).
-extern std::atomic<std::uint64_t> classGeneration;
-}  // namespace detail
 
 class CachedKindOfClass {
  public:

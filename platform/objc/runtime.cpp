@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "platform/objc/cached_kind_of_class.h"
-
 namespace objc {
 
 namespace detail {
@@ -186,12 +184,17 @@ Value Runtime::send(const Id& receiver, std::string_view selector, Args args) co
 }
 
 Value Runtime::sendClass(std::string_view className, std::string_view selector, Args args) const {
+  return (*classMethod(className, selector))(args);
+}
+
+std::shared_ptr<const ClassMethod> Runtime::classMethod(std::string_view className,
+                                                        std::string_view selector) const {
   auto method = lookupClass(className, selector);
   if (!method) {
     throw UnrecognizedSelector("+[" + std::string(className) + " " + std::string(selector) +
                                "]: unrecognized selector sent to class");
   }
-  return (*method)(args);
+  return method;
 }
 
 bool respondsToSelector(const Id& receiver, std::string_view selector) {

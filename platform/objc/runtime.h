@@ -8,6 +8,8 @@
 // Thread-safe: registration, categories and dispatch may happen on any thread. A method
 // runs without any runtime lock held, so it may itself register or dispatch.
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +26,11 @@
 #include "platform/objc/value.h"
 
 namespace objc {
+
+namespace detail {
+// Read through Runtime::classGeneration().
+extern std::atomic<std::uint64_t> classGeneration;
+}  // namespace detail
 
 using Method = std::function<Value(const Id& self, Args args)>;
 using ClassMethod = std::function<Value(Args args)>;
@@ -72,6 +79,17 @@ class Runtime {
 
   Value send(const Id& receiver, std::string_view selector, Args args) const;
   Value sendClass(std::string_view className, std::string_view selector, Args args) const;
+  // The class method sendClass would run, for a caller that keeps it and calls it again
+  // without the lookups: it stays the runtime's answer while classGeneration() stays the
+  // same. Throws UnrecognizedSelector as sendClass does.
+  std::shared_ptr<const ClassMethod> classMethod(std::string_view className,
+                                                 std::string_view selector) const;
+
+  // Moves on with every class registered and every category added: what is kept from the
+  // runtime's answers holds while it stays the same.
+  static std::uint64_t classGeneration() {
+    return detail::classGeneration.load(std::memory_order_acquire);
+  }
 
  private:
   // A method is kept behind a shared pointer: a call takes a reference under the lock and

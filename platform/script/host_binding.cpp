@@ -109,7 +109,9 @@ ScriptEngine::NativeBody moduleFunction(ScriptEngine& engine,
   std::string label = module + "." + function.name;
   std::optional<std::string> optionsClass =
       bridge ? std::nullopt : modules->optionsClassName(module, function.name);
-  return [&engine, modules, module, function, bridge, label, optionsClass](duk_context* ctx) {
+  host::EntryClassCall entryCall(*modules, module, function.selector);
+  return [&engine, modules, module, function, bridge, label, optionsClass,
+          entryCall](duk_context* ctx) mutable {
     auto count = static_cast<std::size_t>(duk_get_top(ctx));
     if (count > function.arity) {
       throw ScriptFailure(label + " takes " + std::to_string(function.arity) +
@@ -122,7 +124,7 @@ ScriptEngine::NativeBody moduleFunction(ScriptEngine& engine,
     objc::Value result;
     try {
       result = bridge ? modules->callModuleMethod(module, function.name, arguments.values)
-                      : modules->callEntryClass(module, function.selector, arguments.values);
+                      : entryCall(arguments.values);
     } catch (const objc::ArgumentError& e) {
       throw ScriptFailure(e.what());  // it names the function and the argument itself
     } catch (const std::exception& e) {

@@ -276,5 +276,33 @@ TEST_F(ModuleHostTest, CallsEntryClassMethodsOfTypedModules) {
   EXPECT_THROW(modules.callEntryClass("subtractor", "s_subByJs::", args), HostError);
 }
 
+TEST_F(ModuleHostTest, AKeptEntryClassCallAnswersAsTheRuntimeDoesAfterEveryChange) {
+  auto answering = [](int answer) { return [answer](objc::Args) { return objc::Value(answer); }; };
+  ModuleHost modules({.modules = {{"late", "TestLateEntryIndexTarvik"}}, .hooks = {}});
+  EntryClassCall call(modules, "late", "s_valueByJs");
+  EntryClassCall unknown(modules, "late", "s_otherByJs");
+  // Until its class is registered, the call fails as callEntryClass does, and again after.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      call({});
+      ADD_FAILURE() << "called an unregistered class";
+    } catch (const HostError& e) {
+      EXPECT_STREQ(e.what(),
+                   "module 'late': class 'TestLateEntryIndexTarvik' is not registered "
+                   "in the object runtime");
+    }
+  }
+  objc::Runtime::shared().registerClass(
+      {.name = "TestLateEntryIndexTarvik", .classMethods = {{"s_valueByJs", answering(1)}}});
+  EXPECT_EQ(call({}), objc::Value(1));
+  EXPECT_EQ(call({}), objc::Value(1));
+  EXPECT_THROW(unknown({}), objc::UnrecognizedSelector);
+  // A category replacing the method is answered from the next call on.
+  objc::Runtime::shared().addCategory("TestLateEntryIndexTarvik", "Later", {},
+                                      {{"s_valueByJs", answering(2)}});
+  EXPECT_EQ(call({}), objc::Value(2));
+  EXPECT_EQ(modules.callEntryClass("late", "s_valueByJs", {}), objc::Value(2));
+}
+
 }  // namespace
 }  // namespace host

@@ -69,9 +69,9 @@ TEST(CachedKindOfClassTest, AsksAgainOnceACategoryIsAdded) {
   CachedKindOfClass isBase("KindBase");
   Named base("KindBase");
   EXPECT_TRUE(isBase(base));
-  std::uint64_t before = detail::classGeneration.load();
+  std::uint64_t before = Runtime::classGeneration();
   Runtime::shared().addCategory("KindBase", "Extras", {});
-  EXPECT_GT(detail::classGeneration.load(), before);
+  EXPECT_GT(Runtime::classGeneration(), before);
   EXPECT_TRUE(isBase(base));
 }
 
