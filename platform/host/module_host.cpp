@@ -155,7 +155,6 @@ objc::Value EntryClassCall::operator()(objc::Args args) {
   // generation, found again on the next call.
   std::uint64_t generation = objc::Runtime::classGeneration();
   if (!method_ || generation != generation_) {
-    method_.reset();
     method_ =
         objc::Runtime::shared().classMethod(modules_->moduleClassName(moduleName_), selector_);
     generation_ = generation;

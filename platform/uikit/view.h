@@ -100,8 +100,8 @@ class UIView : public UIResponder {
   Rest& rest();
 
   // What a walk reads of each view (its subviews, its type's number, its hidden flag) sits
-  // on the object's first cache line, and a plain view is 56 bytes. The subviews lie in slots for a
-  // power of two of them, made as they are added: a leaf has none.
+  // on the object's first cache line, and a plain view is 56 bytes. The subviews lie in
+  // slots for a power of two of them, made as they are added: a leaf has none.
   std::unique_ptr<std::shared_ptr<UIView>[]> subviews_;
   std::uint32_t subviewCount_ = 0;
   bool hidden_ = false;
