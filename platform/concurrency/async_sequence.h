@@ -20,7 +20,6 @@
 #include <asio/redirect_error.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -130,7 +129,9 @@ class AsyncSequence {
   asio::awaitable<std::optional<T>> next();
   // Whether an element, or the end, is already waiting for next(); a consumer may hold work
   // back while more is coming at once.
-  bool ready() const { return !ahead_.empty() || (channel_ && channel_->channel.ready()); }
+  bool ready() const {
+    return aheadRead_ < ahead_.size() || (channel_ && channel_->channel.ready());
+  }
 
  private:
   explicit AsyncSequence(std::shared_ptr<detail::SequenceChannel<T>> channel)
@@ -145,14 +146,16 @@ class AsyncSequence {
   // every element.
   static constexpr int kMostTakenInOneGo = 64;
 
-  // Takes what is already waiting into ahead_, without waiting.
+  // Takes what is already waiting into ahead_, which has all been answered, without waiting.
   void takeWaiting();
 
   std::shared_ptr<detail::SequenceChannel<T>> channel_;
   bool ended_ = false;
   int takenAtOnce_ = 0;
-  // Taken from the channel and not yet answered, in order; an empty optional is the end.
-  std::deque<std::optional<T>> ahead_;
+  // Taken from the channel in the last go, in order, answered up to aheadRead_; an empty
+  // optional is the end. Made only when first taken into, and kept for the next go.
+  std::vector<std::optional<T>> ahead_;
+  std::size_t aheadRead_ = 0;
 };
 
 template <class T>
@@ -168,11 +171,10 @@ asio::awaitable<std::optional<T>> AsyncSequence<T>::next() {
   // Elements already waiting are taken at once, without handing the task back to its
   // executor: a burst of elements costs no thread wake-up each. Now and then the task lets
   // its executor run what else is queued, so a cancellation is not held back by a burst.
-  if (ahead_.empty() && takenAtOnce_ < kMostTakenAtOnce)
+  if (aheadRead_ == ahead_.size() && takenAtOnce_ < kMostTakenAtOnce)
     takeWaiting();
-  if (!ahead_.empty()) {
-    element = std::move(ahead_.front());
-    ahead_.pop_front();
+  if (aheadRead_ < ahead_.size()) {
+    element = std::move(ahead_[aheadRead_++]);
   } else {
     takenAtOnce_ = 0;
     // Held for the wait: the channel's count of holders is left alone while elements are
@@ -195,6 +197,8 @@ asio::awaitable<std::optional<T>> AsyncSequence<T>::next() {
 
 template <class T>
 void AsyncSequence<T>::takeWaiting() {
+  ahead_.clear();
+  aheadRead_ = 0;
   for (int i = 0; i < kMostTakenInOneGo; ++i) {
     std::optional<T> value;
     bool taken = channel_->channel.try_receive(

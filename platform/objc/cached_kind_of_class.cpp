@@ -63,8 +63,7 @@ bool CachedKindOfClass::askRuntime(std::string_view name) {
 }
 
 bool CachedKindOfClass::meetType(const Object& object, const std::type_info* type) {
-  const std::type_info* sharing = object.typeSharingClassName();
-  bool sharesName = sharing && *sharing == *type;
+  bool sharesName = object.typeSharesClassName();
   bool isKind = byName(object.className());
   if (typeAnswers_.size() >= kMostAnswersKept)
     typeAnswers_.clear();

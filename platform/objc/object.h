@@ -25,6 +25,12 @@ class Object : public std::enable_shared_from_this<Object> {
   // object its name. Only the type named here is meant: an object of a type derived from it,
   // which may name itself otherwise, is asked as before.
   virtual const std::type_info* typeSharingClassName() const { return nullptr; }
+  // Whether this object's own type is the one typeSharingClassName() names, so that every
+  // object of its type has its class name.
+  bool typeSharesClassName() const {
+    const std::type_info* sharing = typeSharingClassName();
+    return sharing && *sharing == typeid(*this);
+  }
   // A readable text for logs, like the platform's `description`.
   virtual std::string description() const;
 };

@@ -13,10 +13,9 @@ TypeIndices& TypeIndices::shared() {
 }
 
 TypeIndex TypeIndices::indexOf(const Object& object) {
-  const std::type_info* type = &typeid(object);
-  const std::type_info* sharing = object.typeSharingClassName();
-  if (!sharing || *sharing != *type)
+  if (!object.typeSharesClassName())
     return kNamesAskedOneByOne;
+  const std::type_info* type = &typeid(object);
   std::lock_guard lock(mutex_);
   // By where the description lies: a type described twice (once in each of two libraries)
   // is given two numbers, each answered on its own.
