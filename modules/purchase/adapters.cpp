@@ -68,8 +68,7 @@ void sk2ShowManageSubscriptionsByJs(std::shared_ptr<host::ScriptCallback> callba
 }
 
 void answerRefusal(host::ScriptCallback& callback, const objc::ArgumentError& refused) {
-  invokeWithText(callback, VeltoSK2Native::failJSON(
-                               -1, std::string(texts::kInvalidArgument) + refused.reason()));
+  invokeWithText(callback, VeltoSK2Native::failJSON(failures::kInvalidArgument, refused.reason()));
 }
 
 }  // namespace tollbook

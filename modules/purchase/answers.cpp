@@ -28,6 +28,10 @@ std::string VeltoSK2Native::failJSON(std::int64_t code, std::string_view message
   return answerText(objc::Dictionary{{"code", code}, {"message", message}});
 }
 
+std::string VeltoSK2Native::failJSON(const Failure& failure, std::string_view detail) {
+  return failJSON(failure.code, failure.message(detail));
+}
+
 namespace {
 // The support information is told by the system version alone: the answer last written is
 // kept with the version it was written for, and written again only when the version differs.
@@ -41,7 +45,8 @@ struct SupportInfoAnswer {
 std::string supportInfoFor(const std::string& version) {
   bool commitmentSupported = uikit::parseSystemVersion(version).value_or(uikit::SystemVersion{}) >=
                              uikit::SystemVersion{26, 4, 0};
-  std::string_view reason = commitmentSupported ? "ok" : texts::kCommitmentRequiresNewerSystem;
+  std::string_view reason =
+      commitmentSupported ? "ok" : failures::kCommitmentRequiresNewerSystem.text;
   return VeltoSK2Native::answerText(objc::Dictionary{
       {"code", 0},
       {"message", "ok"},

@@ -3,23 +3,19 @@
 #include <utility>
 
 #include "modules/purchase/answer_texts.h"
+#include "modules/purchase/store_outcome.h"
 #include "modules/purchase/velto_sk2_native.h"
 #include "platform/storekit/app_store.h"
-#include "platform/storekit/store_kit_error.h"
 
 namespace tollbook {
 
 namespace {
 
 asio::awaitable<std::string> doRestorePurchases() {
-  std::optional<std::string> failure;
-  try {
-    co_await storekit::AppStore::sync();
-  } catch (const storekit::StoreKitError& error) {
-    failure = error.localizedDescription();
-  }
-  if (failure)
-    co_return VeltoSK2Native::failJSON(-1, std::string(texts::kRestoreFailed) + *failure);
+  StoreOutcome<void> synced =
+      co_await awaitStore(storekit::AppStore::sync(), failures::kRestoreFailed);
+  if (synced.failed())
+    co_return std::move(synced).failureAnswer();
   co_return co_await VeltoSK2Native::doCurrentEntitlements();
 }
 

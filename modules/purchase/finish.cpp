@@ -30,7 +30,7 @@ asio::awaitable<std::string> VeltoSK2Native::doFinishTransaction(std::string tra
       break;
   }
   if (finished.empty())
-    co_return failJSON(-6, std::string(texts::kTransactionNotFound) + transactionId);
+    co_return failJSON(failures::kTransactionNotFound, transactionId);
 
   std::string joined;
   for (const auto& id : finished)

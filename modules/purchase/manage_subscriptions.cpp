@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "modules/purchase/answer_texts.h"
+#include "modules/purchase/store_outcome.h"
 #include "modules/purchase/velto_sk2_native.h"
 #include "platform/concurrency/task.h"
 #include "platform/storekit/app_store.h"
-#include "platform/storekit/store_kit_error.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/scene.h"
 
@@ -15,14 +15,10 @@ namespace tollbook {
 namespace {
 
 asio::awaitable<std::string> showSheet(std::shared_ptr<uikit::UIWindowScene> scene) {
-  std::optional<std::string> failure;
-  try {
-    co_await storekit::AppStore::showManageSubscriptions(scene);
-  } catch (const storekit::StoreKitError& error) {
-    failure = error.localizedDescription();
-  }
-  if (failure)
-    co_return VeltoSK2Native::failJSON(-1, std::string(texts::kShowManageFailed) + *failure);
+  StoreOutcome<void> shown = co_await awaitStore(storekit::AppStore::showManageSubscriptions(scene),
+                                                 failures::kShowManageFailed);
+  if (shown.failed())
+    co_return std::move(shown).failureAnswer();
   co_return VeltoSK2Native::answerText(objc::Dictionary{{"code", 0}, {"message", "ok"}});
 }
 
@@ -47,7 +43,7 @@ std::shared_ptr<uikit::UIWindowScene> VeltoSK2Native::currentScene() {
 void VeltoSK2Native::showManageSubscriptions(AnswerClosure answer) {
   std::shared_ptr<uikit::UIWindowScene> scene = currentScene();
   if (!scene) {
-    std::move(answer)(failJSON(-7, texts::kNoActiveWindowScene));
+    std::move(answer)(failJSON(failures::kNoActiveWindowScene));
     return;
   }
   // On the main actor the delivery answers directly, where the task resumes.

@@ -7,9 +7,9 @@
 #include "host/host_platform.h"
 #include "modules/purchase/answer_texts.h"
 #include "modules/purchase/module_state.h"
+#include "modules/purchase/store_outcome.h"
 #include "modules/purchase/velto_sk2_native.h"
 #include "platform/storekit/app_store.h"
-#include "platform/storekit/store_kit_error.h"
 
 namespace tollbook {
 
@@ -20,17 +20,11 @@ asio::awaitable<void> VeltoSK2Native::queryProducts(std::vector<std::string> pro
 
 asio::awaitable<std::string> VeltoSK2Native::doQueryProducts(std::vector<std::string> productIds) {
   const uikit::SystemVersion version = uikit::SystemVersionReading::current();
-  std::vector<storekit::Product> products;
-  std::optional<std::string> failure;
-  try {
-    products = co_await storekit::Product::products(productIds);
-  } catch (const storekit::StoreKitError& error) {
-    failure = error.localizedDescription();
-  }
-  if (failure) {
-    log("queryProducts failed: " + *failure);
-    co_return failJSON(-1, std::string(texts::kQueryFailed) + *failure);
-  }
+  StoreOutcome<std::vector<storekit::Product>> asked =
+      co_await awaitStore(storekit::Product::products(productIds), failures::kQueryFailed);
+  if (asked.failed())
+    co_return std::move(asked).failureAnswer();
+  const std::vector<storekit::Product>& products = asked.value();
 
   std::set<std::string, std::less<>> found;
   objc::Array records;

@@ -6,9 +6,9 @@
 
 #include "modules/purchase/answer_texts.h"
 #include "modules/purchase/module_state.h"
+#include "modules/purchase/store_outcome.h"
 #include "modules/purchase/velto_sk2_native.h"
 #include "platform/foundation/uuid.h"
-#include "platform/storekit/store_kit_error.h"
 #include "platform/uikit/device.h"
 
 namespace tollbook {
@@ -18,11 +18,6 @@ namespace {
 // The purchase reads the system version once, when it is asked for, and goes by that.
 bool commitmentAvailable(uikit::SystemVersion version) {
   return version >= uikit::SystemVersion{26, 4, 0};
-}
-
-std::string purchaseFailed(const std::string& description) {
-  VeltoSK2Native::log("purchase failed: " + description);
-  return VeltoSK2Native::failJSON(-1, std::string(texts::kPurchaseFailed) + description);
 }
 
 std::string transactionAnswer(std::int64_t code, std::string message,
@@ -46,8 +41,9 @@ std::string resultAnswer(const storekit::PurchaseResult& result) {
         return transactionAnswer(0, "success", verification);
       }
       const std::string& description = verification.verificationError()->localizedDescription;
-      VeltoSK2Native::log("purchase unverified: " + description);
-      return transactionAnswer(-5, std::string(texts::kUnverified) + description, verification);
+      VeltoSK2Native::log(failures::kUnverified.logLine(description));
+      return transactionAnswer(failures::kUnverified.code,
+                               failures::kUnverified.message(description), verification);
     }
     case Kind::pending:
       return VeltoSK2Native::answerText(
@@ -58,7 +54,7 @@ std::string resultAnswer(const storekit::PurchaseResult& result) {
     case Kind::unrecognized:
       break;
   }
-  return VeltoSK2Native::failJSON(-1, texts::kUnknownPurchaseResult);
+  return VeltoSK2Native::failJSON(failures::kUnknownPurchaseResult);
 }
 
 }  // namespace
@@ -68,7 +64,7 @@ void VeltoSK2Native::purchase(std::string productId, std::string billingPlan,
   bool monthly = billingPlan == "monthly";
   const uikit::SystemVersion version = uikit::SystemVersionReading::current();
   if (monthly && !commitmentAvailable(version)) {
-    std::move(answer)(failJSON(-3, texts::kCommitmentRequiresNewerSystem));
+    std::move(answer)(failJSON(failures::kCommitmentRequiresNewerSystem));
     return;
   }
   startAnsweringTask(doPurchase(std::move(productId), monthly, std::move(accountToken), version),
@@ -84,17 +80,13 @@ asio::awaitable<std::string> VeltoSK2Native::doPurchase(std::string productId, b
 asio::awaitable<std::string> VeltoSK2Native::doPurchase(std::string productId, bool monthly,
                                                         std::string accountToken,
                                                         uikit::SystemVersion version) {
-  std::optional<storekit::Product> product;
-  std::optional<std::string> failure;
-  try {
-    product = co_await resolveProduct(productId);
-  } catch (const storekit::StoreKitError& error) {
-    failure = error.localizedDescription();
-  }
-  if (failure)
-    co_return purchaseFailed(*failure);
+  StoreOutcome<std::optional<storekit::Product>> resolved =
+      co_await awaitStore(resolveProduct(productId), failures::kPurchaseFailed);
+  if (resolved.failed())
+    co_return std::move(resolved).failureAnswer();
+  const std::optional<storekit::Product>& product = resolved.value();
   if (!product)
-    co_return failJSON(-4, std::string(texts::kProductNotFound) + productId);
+    co_return failJSON(failures::kProductNotFound, productId);
 
   storekit::PurchaseOptionSet options;
   // A token that is no UUID is simply not passed on.
@@ -107,18 +99,14 @@ asio::awaitable<std::string> VeltoSK2Native::doPurchase(std::string productId, b
   log("purchase start productId=" + productId + ", monthly=" + (monthly ? "true" : "false") +
       ", options=" + std::to_string(options.count()));
 
-  std::optional<storekit::PurchaseResult> result;
-  try {
-    result = co_await product->purchase(options);
-  } catch (const storekit::StoreKitError& error) {
-    failure = error.localizedDescription();
-  }
-  if (failure)
-    co_return purchaseFailed(*failure);
+  StoreOutcome<storekit::PurchaseResult> bought =
+      co_await awaitStore(product->purchase(options), failures::kPurchaseFailed);
+  if (bought.failed())
+    co_return std::move(bought).failureAnswer();
   std::string text;
   {
     uikit::SystemVersionReading reading(version);  // the record goes by it too
-    text = resultAnswer(*result);
+    text = resultAnswer(bought.value());
   }
   co_return text;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "modules/purchase/answer_closure.h"
+#include "modules/purchase/answer_texts.h"
 #include "platform/objc/value.h"
 #include "platform/storekit/product.h"
 #include "platform/storekit/transaction.h"
@@ -36,6 +37,8 @@ class VeltoSK2Native {
   // The JSON text of the answer, or the fallback text when the writer refuses it.
   static std::string answerText(objc::Dictionary answer);
   static std::string failJSON(std::int64_t code, std::string_view message);
+  // failJSON of the failure's code and its message, the detail after its text.
+  static std::string failJSON(const Failure& failure, std::string_view detail = {});
   static std::string supportInfo();
   // One "[VeltoSK2] <message>" line in the system log.
   static void log(std::string_view message);

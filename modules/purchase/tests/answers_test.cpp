@@ -1,15 +1,18 @@
-// Answer texts, the fallback text, the module log and main-thread delivery.
+// Answer texts, the failures, the fallback text, the module log and main-thread delivery.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <thread>
 
 #include "modules/purchase/answer_texts.h"
+#include "modules/purchase/store_outcome.h"
 #include "modules/purchase/tests/purchase_test_support.h"
 #include "modules/purchase/velto_sk2_native.h"
+#include "platform/foundation/error.h"
 
 namespace tollbook::test {
 namespace {
@@ -30,6 +33,71 @@ TEST_F(AnswersTest, FailJSONHoldsExactlyTheCodeAndTheMessage) {
             objc::Value(awkward));
   // Compact: no whitespace is added.
   EXPECT_EQ(VeltoSK2Native::failJSON(2, "x").find(' '), std::string::npos);
+}
+
+TEST_F(AnswersTest, EachFailureHasItsCodeItsTextAndItsLogLine) {
+  struct Case {
+    Failure failure;
+    std::int64_t code;
+    std::string_view text;
+    std::string_view logText;
+  };
+  for (const Case& c : {
+           Case{failures::kQueryFailed, -1, "query_failed: ", "queryProducts failed: "},
+           Case{failures::kPurchaseFailed, -1, "purchase_failed: ", "purchase failed: "},
+           Case{failures::kUnknownPurchaseResult, -1, "unknown_purchase_result", ""},
+           Case{failures::kRestoreFailed, -1, "restore_failed: ", ""},
+           Case{failures::kShowManageFailed, -1, "show_manage_failed: ", ""},
+           Case{failures::kInvalidArgument, -1, "invalid_argument: ", ""},
+           Case{failures::kCommitmentRequiresNewerSystem, -3,
+                "12-month commitment requires iOS 26.4+", ""},
+           Case{failures::kProductNotFound, -4, "product_not_found: ", ""},
+           Case{failures::kUnverified, -5, "unverified: ", "purchase unverified: "},
+           Case{failures::kTransactionNotFound, -6, "transaction_not_found: ", ""},
+           Case{failures::kNoActiveWindowScene, -7, "no_active_window_scene", ""},
+       }) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.failure.code, c.code);
+    EXPECT_EQ(c.failure.text, c.text);
+    EXPECT_EQ(c.failure.logText, c.logText);
+    // The detail follows the text at once; without one the text is the whole message.
+    EXPECT_EQ(parseAnswer(VeltoSK2Native::failJSON(c.failure, "x y")),
+              (objc::Dictionary{{"code", c.code}, {"message", std::string(c.text) + "x y"}}));
+    EXPECT_EQ(parseAnswer(VeltoSK2Native::failJSON(c.failure)),
+              (objc::Dictionary{{"code", c.code}, {"message", c.text}}));
+  }
+}
+
+asio::awaitable<int> failingWith(std::exception_ptr error) {
+  if (error)
+    std::rethrow_exception(error);
+  co_return 0;
+}
+
+TEST_F(AnswersTest, AStoreErrorBecomesTheFailureAnswerAndNothingElseDoes) {
+  storekit::StoreKitError offline(
+      foundation::NSError::make("SKErrorDomain", 2, "The network is down."));
+  StoreOutcome<int> failed = testing_support::runAwaitable(
+      awaitStore(failingWith(std::make_exception_ptr(offline)), failures::kQueryFailed));
+  ASSERT_TRUE(failed.failed());
+  EXPECT_EQ(parseAnswer(std::move(failed).failureAnswer()),
+            (objc::Dictionary{{"code", -1}, {"message", "query_failed: The network is down."}}));
+  EXPECT_EQ(moduleLog(),
+            (std::vector<std::string>{"[VeltoSK2] queryProducts failed: The network is down."}));
+
+  // A failure without a log line writes none.
+  clearLog();
+  StoreOutcome<int> unlogged = testing_support::runAwaitable(
+      awaitStore(failingWith(std::make_exception_ptr(offline)), failures::kRestoreFailed));
+  EXPECT_TRUE(unlogged.failed());
+  EXPECT_TRUE(moduleLog().empty());
+
+  // Whatever is not the store's error is not the store's failure.
+  EXPECT_THROW(
+      testing_support::runAwaitable(awaitStore(
+          failingWith(std::make_exception_ptr(std::logic_error("bug"))), failures::kQueryFailed)),
+      std::logic_error);
+  EXPECT_TRUE(moduleLog().empty());
 }
 
 TEST_F(AnswersTest, WhatTheWriterRefusesBecomesTheFallbackText) {
