@@ -15,31 +15,30 @@ hang_seconds=60
 failures=0
 
 for ((round = 1; round <= rounds; round++)); do
-  runs=()
+  runs=() pids=() bundles=() statuses=()
   for case in "$@"; do
     for ((copy = 1; copy <= copies; copy++)); do
       run=$scratch/${#runs[@]}
       timeout -k 10 "$hang_seconds" "$program" --app "${case%=*}" >"$run.out" 2>"$run.err" &
-      echo "$! ${case%=*} ${case##*=}" >"$run.case"
-      runs+=("$run")
+      runs+=("$run") pids+=($!) bundles+=("${case%=*}") statuses+=("${case##*=}")
     done
   done
-  for run in "${runs[@]}"; do
-    read -r pid bundle expected <"$run.case"
-    wait "$pid"
+  for i in "${!runs[@]}"; do
+    wait "${pids[i]}"
     status=$?
+    expected=${statuses[i]}
     problem=
     if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
       problem="still running after ${hang_seconds}s"
     elif [ "$status" -ne "$expected" ]; then
       problem="exit status $status, expected $expected"
-    elif grep -q -e 'Sanitizer' -e 'runtime error:' "$run.err"; then
+    elif grep -q -e 'Sanitizer' -e 'runtime error:' "${runs[i]}.err"; then
       problem="a sanitizer report"
     fi
     if [ -n "$problem" ]; then
       failures=$((failures + 1))
-      echo "round $round, $(basename "$bundle"): $problem"
-      sed 's/^/  | /' "$run.err" | head -n 40
+      echo "round $round, $(basename "${bundles[i]}"): $problem"
+      sed 's/^/  | /' "${runs[i]}.err" | head -n 40
     fi
   done
 done
