@@ -1,6 +1,7 @@
 #include "platform/storekit/key_generation_hold.h"
 
-#include <condition_variable>
+#include <functional>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,27 +26,6 @@ HoldRequest& request() {
   return *asked;
 }
 
-// Opened once the shared pool has stopped.
-class PoolStopped {
- public:
-  void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    opened_.notify_all();
-  }
-  void wait() {
-    std::unique_lock lock(mutex_);
-    opened_.wait(lock, [this] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;  // guards open_
-  std::condition_variable opened_;
-  bool open_ = false;
-};
-
 }  // namespace
 
 void StoreTestSession::holdNextKeyGeneration(std::function<void()> held) {
@@ -67,13 +47,13 @@ void holdKeyGenerationIfAsked() {
   }
   // A pool thread cannot see the pool stop while it runs a step; a thread attached to the
   // pool leaves it exactly then.
-  auto stopped = std::make_shared<PoolStopped>();
-  std::thread([stopped] {
+  auto poolStopped = std::make_shared<std::latch>(1);
+  std::thread([poolStopped] {
     concurrency::sharedPool().attach();
-    stopped->open();
+    poolStopped->count_down();
   }).detach();
   held();
-  stopped->wait();
+  poolStopped->wait();
 }
 
 }  // namespace detail
