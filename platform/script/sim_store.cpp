@@ -25,6 +25,10 @@
 //                                           begins with the unfinished transactions held then,
 //                                           but the app's own purchases, once
 //   sim.store.listeners()                   the transaction-updates listeners now
+//   sim.store.holdKeyGeneration(fn)         the store's session key, when a task draws it (a
+//                                           task is the store's first user), is held half
+//                                           drawn until the process stops the task pool as it
+//                                           ends; fn() once it holds (a wait)
 //   sim.store.setStorefront({countryCode, id} | null), setEnvironment("Sandbox"),
 //     setClock("2026-05-01T09:00:00Z" | milliseconds | null): a time in the years 0 to 9999
 //   sim.store.requests()                    what the app asked: {productRequests, purchases,
@@ -44,8 +48,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -275,6 +281,20 @@ std::optional<objc::Value> listening() {
   return objc::Value(static_cast<std::int64_t>(listeners));
 }
 
+objc::Value holdKeyGeneration(const objc::ArgumentReader& in) {
+  auto handler = in.callback<host::ScriptCallback>(0, "the function to call when it holds");
+  auto held = std::make_shared<std::atomic<bool>>(false);
+  StoreTestSession::holdNextKeyGeneration([held] { held->store(true); });
+  startSimWait({.what = "a session key held as it is drawn",
+                .check = [held]() -> std::optional<objc::Value> {
+                  if (!held->load())
+                    return std::nullopt;
+                  return objc::Value();
+                },
+                .handler = std::move(handler)});
+  return {};
+}
+
 objc::Value listeners(const objc::ArgumentReader&) {
   return static_cast<std::int64_t>(StoreTestSession::transactionUpdateListeners());
 }
@@ -411,6 +431,7 @@ void loadBundleConfiguration(const std::filesystem::path& bundle) {
           .add("renew", renew)
           .add("whenListening", simWaitFunction("a transaction-updates listener", listening))
           .add("listeners", listeners)
+          .add("holdKeyGeneration", holdKeyGeneration)
           .add("setStorefront", setStorefront)
           .add("setEnvironment", setEnvironment)
           .add("setClock", setClock)

@@ -2,6 +2,7 @@
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/crypto.h>
 #include <openssl/ec.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -59,7 +60,13 @@ struct Es256Signer::Key {
   PKeyPtr pkey;
 };
 
-std::shared_ptr<Es256Signer> Es256Signer::generate() {
+std::shared_ptr<Es256Signer> Es256Signer::generate(const std::function<void()>& beforeDrawing) {
+  // The library is brought up first (the draw would do it by itself), so that what runs
+  // before the draw runs with it up.
+  if (OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) != 1)
+    throw std::runtime_error("cannot make the store's signing key: " + openSSLError());
+  if (beforeDrawing)
+    beforeDrawing();
   PKeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
   if (!key)
     throw std::runtime_error("cannot make the store's signing key: " + openSSLError());

@@ -6,6 +6,7 @@
 // are randomised: signing the same input twice gives two different signatures, both valid.
 // Immutable once made; safe on any thread.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,8 +17,9 @@ namespace storekit {
 
 class Es256Signer : public JwsSigner {
  public:
-  // A new key pair from the system's random source.
-  static std::shared_ptr<Es256Signer> generate();
+  // A new key pair from the system's random source. `beforeDrawing`, when given, runs with
+  // the crypto library up, before the key is drawn.
+  static std::shared_ptr<Es256Signer> generate(const std::function<void()>& beforeDrawing = {});
   // A P-256 private key in PEM (PKCS #8 or SEC 1). Throws std::invalid_argument for any other
   // text or key.
   static std::shared_ptr<Es256Signer> fromPrivateKeyPEM(std::string_view pem);

@@ -5,6 +5,7 @@
 #include "platform/foundation/base64.h"
 #include "platform/foundation/json_serialization.h"
 #include "platform/storekit/es256_signer.h"
+#include "platform/storekit/key_generation_hold.h"
 
 namespace storekit {
 
@@ -39,7 +40,7 @@ std::optional<Parts> split(std::string_view text) {
 }  // namespace
 
 std::shared_ptr<JwsSigner> makeSessionSigner() {
-  return Es256Signer::generate();
+  return Es256Signer::generate(detail::holdKeyGenerationIfAsked);
 }
 
 namespace jws {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -144,6 +145,12 @@ class StoreTestSession {
   static void setClock(std::optional<double> secondsSince1970);
   static void setSigner(std::shared_ptr<JwsSigner> signer);
   static std::shared_ptr<JwsSigner> signer();
+  // Holds the next drawing of a session key (a fresh store's, made when the store is first
+  // used) if it runs on a thread of the task runtime's shared pool: the crypto library is up
+  // and the key not drawn yet. It holds until that pool stops, as it does when the process
+  // ends; `held` runs on the holding thread once it holds. For tests of the process's end:
+  // a pool thread is inside the crypto library while the process ends.
+  static void holdNextKeyGeneration(std::function<void()> held);
 
   // What the app asked for, in order.
   static std::size_t productRequestCount();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/concurrency/shared_pool.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/objc/runtime.h"
 #include "platform/uikit/application.h"
@@ -71,6 +72,9 @@ int UIApplicationMain(int argc, char* argv[], const char* principalClassName,
     queue.run();
 
   sendIfAnswered(application->delegate(), "applicationWillTerminate:", application);
+  // The process ends here, as a device's would: no task may still be running while the
+  // program's statics and the libraries' exit handlers are torn down.
+  concurrency::stopSharedPool();
   return application->exitStatus_;
 }
 

@@ -3,8 +3,10 @@
 // creates the delegate through the object runtime by class name, sends it
 // application:didFinishLaunchingWithOptions: with the launch options the operating system
 // set (nil when none), runs the main queue until the application is asked to terminate,
-// then sends applicationWillTerminate: and returns the status the application was
-// terminated with (0 unless the operating system's terminate was given another).
+// then sends applicationWillTerminate:, stops the task runtime's shared pool (work still
+// queued there never runs; a step running now finishes and its thread is joined) and returns
+// the status the application was terminated with (0 unless the operating system's terminate
+// was given another). Returning ends the process in order: the caller returns it from main.
 
 namespace uikit {
 
