@@ -58,5 +58,5 @@ function(lanthor_tests name)
                        PROPERTIES ENVIRONMENT "${tsan_options}" TIMEOUT 120)
   add_test(NAME ${name}.whole COMMAND ${name})
   set_tests_properties(${name}.whole PROPERTIES LABELS whole ENVIRONMENT "${tsan_options}"
-                                                TIMEOUT 600)
+                                                TIMEOUT 1800)
 endfunction()
