@@ -42,7 +42,9 @@ endfunction()
 
 # lanthor_tests(<name> SOURCES ... [DEPS ...])
 # A GoogleTest executable whose cases CTest runs one process each, so that
-# process-wide state (stores, registries, slots) starts fresh for every case.
+# process-wide state (stores, registries, slots) starts fresh for every case. CTest also runs
+# the program once whole (<name>.whole, label "whole"): all its cases in one process, in
+# their order, as a developer runs it; the fixtures put the stand-ins back between cases.
 function(lanthor_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -51,7 +53,10 @@ function(lanthor_tests name)
   # compile time over a whole build.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <functional> <memory>
                             <string> <vector> <map> <thread> <mutex>)
+  set(tsan_options "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp halt_on_error=1")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp halt_on_error=1"
-                                  TIMEOUT 120)
+                       PROPERTIES ENVIRONMENT "${tsan_options}" TIMEOUT 120)
+  add_test(NAME ${name}.whole COMMAND ${name})
+  set_tests_properties(${name}.whole PROPERTIES LABELS whole ENVIRONMENT "${tsan_options}"
+                                                TIMEOUT 1800)
 endfunction()

@@ -1,16 +1,19 @@
 #pragma once
 // The bridge's test fixture: the test thread is the main thread, the attribution client
-// starts fresh, NSLog lines are captured, and the module is reached the way the host reaches
-// it — an instance made by class name, exported methods called by method name.
+// starts fresh, the entry-point buffer holds nothing and waits for a start, NSLog lines are
+// captured, and the module is reached the way the host reaches it — an instance made by class
+// name, exported methods called by method name.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "attribution/apps_flyer_attribution.h"
 #include "host/script_module.h"
 #include "platform/appsflyer/control.h"
 #include "platform/foundation/log.h"
@@ -36,10 +39,20 @@ class BridgeTest : public testing_support::MainThreadTest {
   void SetUp() override {
     MainThreadTest::SetUp();
     appsflyer::AppsFlyerControl::reset();
+    clearEntryPointBuffer();
   }
   void TearDown() override {
     settle();
     MainThreadTest::TearDown();
+  }
+
+  // The buffer is shared by the process: an earlier test may have started the bridge or left
+  // an entry point held. Not ready, a held entry point is replaced by the one handed over.
+  static void clearEntryPointBuffer() {
+    auto buffer = AppsFlyerAttribution::shared();
+    buffer->setIsBridgeReady(false);
+    buffer->handleOpenUrlOptions(nullptr, std::nullopt);
+    buffer->continueUserActivityRestorationHandler(nullptr, nullptr);
   }
 
   // Calls an exported method by its method name, as the host does.

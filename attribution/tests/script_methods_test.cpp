@@ -54,6 +54,8 @@ TEST_F(BridgeTest, FailedStartsAnswerTheFirstMissingValueAndChangeNothing) {
       {Dictionary{{"devKey", "k"}, {"appId", ""}}, kAppIdError},
       {Dictionary{{"devKey", "k"}, {"appId", Array{"a"}}}, kAppIdError},
   };
+  // The slot keeps what an earlier test of this process registered: it must stay as it is.
+  const auto listenerBefore = ListenerSlots::shared().get(ListenerSlot::ConversionData);
   for (const auto& [options, message] : cases) {
     SCOPED_TRACE(options.describe());
     auto callback = recorder();
@@ -64,7 +66,7 @@ TEST_F(BridgeTest, FailedStartsAnswerTheFirstMissingValueAndChangeNothing) {
   }
   EXPECT_TRUE(AppsFlyerControl::calls().empty());
   EXPECT_FALSE(AppsFlyerAttribution::shared()->isBridgeReady());
-  EXPECT_EQ(ListenerSlots::shared().get(ListenerSlot::ConversionData), nullptr);
+  EXPECT_EQ(ListenerSlots::shared().get(ListenerSlot::ConversionData), listenerBefore);
 }
 
 TEST_F(BridgeTest, StartConfiguresTheClientInOrderThenStartsIt) {
@@ -384,6 +386,7 @@ TEST_F(BridgeTest, RefusedArgumentsAreAnsweredOrNamedInTheError) {
        {"mail", "ref=42"},
        "logInvite: argument 2 (parameters) must be a dictionary, not a text"},
   };
+  const auto listenerBefore = ListenerSlots::shared().get(ListenerSlot::OpenAttribution);
   for (const auto& c : refused) {
     SCOPED_TRACE(c.method);
     try {
@@ -395,7 +398,7 @@ TEST_F(BridgeTest, RefusedArgumentsAreAnsweredOrNamedInTheError) {
   }
   EXPECT_TRUE(AppsFlyerControl::calls().empty());
   EXPECT_TRUE(AppsFlyerControl::pendingInviteLinks().empty());
-  EXPECT_EQ(ListenerSlots::shared().get(ListenerSlot::OpenAttribution), nullptr);
+  EXPECT_EQ(ListenerSlots::shared().get(ListenerSlot::OpenAttribution), listenerBefore);
 }
 
 TEST_F(BridgeTest, InviteLoggingHandsNoParametersForEmptyOrMissingOnes) {

@@ -51,11 +51,4 @@ std::optional<concurrency::TaskHandle> ModuleState::takeListener() {
   return std::exchange(s.updatesTask, std::nullopt);
 }
 
-void ModuleState::clearProductCacheForTesting() {
-  auto& s = state();
-  std::map<std::string, storekit::Product, std::less<>> dropped;
-  std::lock_guard lock(s.mutex);
-  dropped.swap(s.productCache);
-}
-
 }  // namespace tollbook

@@ -25,9 +25,6 @@ class ModuleState {
   static bool fillListenerSlotIfEmpty(const std::function<concurrency::TaskHandle()>& start);
   // Empties the slot; gives what it held.
   static std::optional<concurrency::TaskHandle> takeListener();
-
-  // Tests that share one process: an empty cache. The slot is emptied by stopping.
-  static void clearProductCacheForTesting();
 };
 
 }  // namespace tollbook

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "modules/docchooser/choose_file.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/security_scope.h"
@@ -20,6 +21,8 @@ void resetStandIns() {
   host::resetHostStandIn();
   foundation::NSFileManager::defaultManager().resetControl();
   foundation::SecurityScopedAccess::reset();
+  // A test may put its own function in the module's slot: the next one starts from the default.
+  setChooseFileFromModule(defaultChooseFileFromModule);
 }
 }  // namespace
 

@@ -1,10 +1,10 @@
 #pragma once
 // The document chooser tests' fixture: the test thread is the main thread; the host, the
-// file manager and security-scoped access start fresh, and the chooser's state is new with
-// the process (one test per process); the app shows a
-// view controller; the script console is captured. Each test gets a folder of its own holding
-// `docs/` (the documents the user can pick), `tmp/` (the app's temporary folder) and a file
-// outside both, so that a test can see that nothing outside the temporary folder was touched.
+// file manager and security-scoped access start fresh, and the chooser's slot holds its
+// default function; the app shows a view controller; the script console is captured. Each
+// test gets a folder of its own holding `docs/` (the documents the user can pick), `tmp/`
+// (the app's temporary folder) and a file outside both, so that a test can see that nothing
+// outside the temporary folder was touched.
 
 #include <cstddef>
 #include <filesystem>

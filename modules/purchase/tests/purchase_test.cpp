@@ -127,9 +127,10 @@ TEST_F(PurchaseTest, ResultsWithoutATransaction) {
 }
 
 TEST_F(PurchaseTest, AFailedLookupOrPurchaseAnswersTheDescription) {
+  const std::string id = productNotSeenBefore();  // so that the purchase looks it up
   StoreTestSession::failNextProductRequest(
       foundation::NSError::make("SKErrorDomain", 0, "Cannot connect to the store."));
-  EXPECT_EQ(purchase("coins"),
+  EXPECT_EQ(purchase(id.c_str()),
             (objc::Dictionary{{"code", -1},
                               {"message", "purchase_failed: Cannot connect to the store."}}));
   EXPECT_EQ(moduleLog(),
@@ -137,13 +138,13 @@ TEST_F(PurchaseTest, AFailedLookupOrPurchaseAnswersTheDescription) {
 
   clearLog();
   StoreTestSession::failNextPurchase(foundation::NSError::make("SKErrorDomain", 2));
-  objc::Dictionary answer = purchase("coins");
+  objc::Dictionary answer = purchase(id.c_str());
   const std::string description = "The operation couldn’t be completed. (SKErrorDomain error 2.)";
   EXPECT_EQ(answer,
             (objc::Dictionary{{"code", -1}, {"message", "purchase_failed: " + description}}));
-  EXPECT_EQ(moduleLog(), (std::vector<std::string>{
-                             "[VeltoSK2] purchase start productId=coins, monthly=false, options=0",
-                             "[VeltoSK2] purchase failed: " + description}));
+  EXPECT_EQ(moduleLog(), (std::vector<std::string>{"[VeltoSK2] purchase start productId=" + id +
+                                                       ", monthly=false, options=0",
+                                                   "[VeltoSK2] purchase failed: " + description}));
 }
 
 }  // namespace

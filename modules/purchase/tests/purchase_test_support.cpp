@@ -1,6 +1,5 @@
 #include "modules/purchase/tests/purchase_test_support.h"
 
-#include "modules/purchase/module_state.h"
 #include "modules/purchase/velto_sk2_native.h"
 #include "platform/foundation/json_serialization.h"
 #include "platform/uikit/operating_system.h"
@@ -32,7 +31,6 @@ void PurchaseModuleTest::SetUp() {
   uikit::OperatingSystem::reset();
   storekit::StoreTestSession::reset();
   storekit::StoreTestSession::loadConfiguration(kCatalogue);
-  ModuleState::clearProductCacheForTesting();
   log_.emplace();
 }
 
@@ -41,7 +39,6 @@ void PurchaseModuleTest::TearDown() {
   VeltoSK2Native::stopTransactionListener();
   AsyncTest::TearDown();
   log_.reset();
-  ModuleState::clearProductCacheForTesting();
   storekit::StoreTestSession::reset();
   uikit::OperatingSystem::reset();
 }
@@ -80,6 +77,18 @@ objc::Array PurchaseModuleTest::textArray(std::initializer_list<const char*> tex
   for (const char* text : texts)
     array.emplace_back(text);
   return array;
+}
+
+std::string PurchaseModuleTest::productNotSeenBefore(const storekit::ProductType& type) {
+  static int made = 0;
+  storekit::ProductDefinition product;
+  product.id = "fresh." + std::to_string(++made);
+  product.type = type;
+  product.displayName = "Fresh";
+  product.price = *storekit::Decimal::parse("0.99");
+  product.displayPrice = "$0.99";
+  storekit::StoreTestSession::addProduct(product);
+  return product.id;
 }
 
 std::vector<std::string> PurchaseModuleTest::keysOf(const objc::Dictionary& dictionary) {

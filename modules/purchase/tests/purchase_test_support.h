@@ -1,8 +1,9 @@
 #pragma once
 // Test support for the purchase module: a fixture that starts each test from a fresh store
-// (the catalogue below), a fresh device (system 17.0), an empty product cache and no listener,
-// captures the module's log, and drives the module through its entry class as the host does.
-// Main thread only.
+// (the catalogue below), a fresh device (system 17.0) and no listener, captures the module's
+// log, and drives the module through its entry class as the host does. The module's product
+// cache lives as long as the process: a test that needs the module to ask the store for a
+// product uses one that no earlier test has seen (productNotSeenBefore). Main thread only.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,11 @@ class PurchaseModuleTest : public testing_support::AsyncTest {
   // The module's log lines ("[VeltoSK2] ..."), in order.
   std::vector<std::string> moduleLog() const { return log_->linesStartingWith("[VeltoSK2] "); }
   void clearLog() { log_->clear(); }
+
+  // Adds to the store a product of `type` ("Fresh", $0.99) under an identifier that no earlier
+  // test of this process has used, and gives the identifier.
+  static std::string productNotSeenBefore(
+      const storekit::ProductType& type = storekit::ProductType::consumable);
 
   static objc::Array textArray(std::initializer_list<const char*> texts);
   // The dictionary's keys, in its order.

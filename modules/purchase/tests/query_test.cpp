@@ -80,52 +80,58 @@ TEST_F(QueryTest, WithoutAStorefrontTheCountryCodeIsEmpty) {
 }
 
 TEST_F(QueryTest, AFailedRequestAnswersTheDescriptionAndLeavesTheCacheAsItWas) {
+  const std::string id = productNotSeenBefore();
   StoreTestSession::failNextProductRequest(
       foundation::NSError::make("SKErrorDomain", 0, "The network is down."));
-  EXPECT_EQ(query(textArray({"coins"})),
+  EXPECT_EQ(query(textArray({id.c_str()})),
             (objc::Dictionary{{"code", -1}, {"message", "query_failed: The network is down."}}));
   EXPECT_EQ(moduleLog(),
             (std::vector<std::string>{"[VeltoSK2] queryProducts failed: The network is down."}));
 
   // Nothing was cached: the purchase asks the store itself.
   auto purchase = newCallback();
-  send("s_sk2PurchaseByJs::::", "coins", "", "", purchase);
+  send("s_sk2PurchaseByJs::::", id, "", "", purchase);
   EXPECT_EQ(onlyAnswer(*purchase).get("code"), objc::Value(0));
   EXPECT_EQ(StoreTestSession::productRequestCount(), 2u);
 }
 
 TEST_F(QueryTest, ALaterQueryReplacesTheCachedProductAndAFailedOneKeepsIt) {
-  auto cachedName = [] {
-    auto product = ModuleState::cachedProduct("coins");
+  // A product of its own: the renamed one stays cached when the test is over.
+  const std::string id = productNotSeenBefore();
+  auto cachedName = [&] {
+    auto product = ModuleState::cachedProduct(id);
     return product ? product->displayName() : std::string("(none)");
   };
-  query(textArray({"coins"}));
-  EXPECT_EQ(cachedName(), "Coins");
+  EXPECT_EQ(cachedName(), "(none)");
+  query(textArray({id.c_str()}));
+  EXPECT_EQ(cachedName(), "Fresh");
 
   storekit::ProductDefinition renamed;
-  renamed.id = "coins";
+  renamed.id = id;
   renamed.displayName = "Gold coins";
   renamed.price = *storekit::Decimal::parse("0.99");
   StoreTestSession::addProduct(renamed);
-  query(textArray({"coins"}));
+  query(textArray({id.c_str()}));
   EXPECT_EQ(cachedName(), "Gold coins");
 
   StoreTestSession::failNextProductRequest(
       foundation::NSError::make("SKErrorDomain", 0, "The network is down."));
-  EXPECT_EQ(query(textArray({"coins"})).get("code"), objc::Value(-1));
+  EXPECT_EQ(query(textArray({id.c_str()})).get("code"), objc::Value(-1));
   EXPECT_EQ(cachedName(), "Gold coins");
 }
 
 TEST_F(QueryTest, QueriedAndPurchasedProductsAreBoughtWithoutAskingTheStoreAgain) {
-  query(textArray({"coins"}));
-  for (const char* id : {"coins", "noads", "noads"}) {
+  const std::string queried = productNotSeenBefore();
+  const std::string bought = productNotSeenBefore(storekit::ProductType::nonConsumable);
+  query(textArray({queried.c_str()}));
+  for (const std::string& id : {queried, bought, bought}) {
     auto purchase = newCallback();
     send("s_sk2PurchaseByJs::::", id, "", "", purchase);
     EXPECT_EQ(onlyAnswer(*purchase).get("code"), objc::Value(0)) << id;
   }
-  // The query, then the first purchase of noads; the cache spared the other two.
+  // The query, then the first purchase of the second; the cache spared the other two.
   EXPECT_EQ(StoreTestSession::productRequests(),
-            (std::vector<std::vector<std::string>>{{"coins"}, {"noads"}}));
+            (std::vector<std::vector<std::string>>{{queried}, {bought}}));
   EXPECT_EQ(StoreTestSession::purchaseRequests().size(), 3u);
 }
 

@@ -72,18 +72,44 @@ TEST(RuntimeTest, IsKindOfClassAndProtocols) {
   EXPECT_FALSE(Runtime::shared().conformsToProtocol("NSObject", "Breathing"));
 }
 
-TEST(RuntimeTest, CategoryReplacesMethodsForEveryInstanceAndSubclass) {
+// A category stays for the whole process: it goes on classes of its own, so that the other
+// tests of this process still see the animals' methods.
+struct Insect : Animal {
+  std::string_view className() const override { return "TestInsect"; }
+};
+struct Bee : Insect {
+  std::string_view className() const override { return "TestBee"; }
+};
+
+void registerInsects() {
   registerAnimals();
-  Id animal = Runtime::shared().createInstance("TestAnimal");
-  Id bird = Runtime::shared().createInstance("TestBird");
-  Runtime::shared().addCategory("TestAnimal", "Counting",
+  static std::once_flag once;
+  std::call_once(once, [] {
+    auto& rt = Runtime::shared();
+    rt.registerClass({.name = "TestInsect", .superclass = "TestAnimal", .factory = [] {
+                        return std::make_shared<Insect>();
+                      }});
+    rt.registerClass(
+        {.name = "TestBee",
+         .superclass = "TestInsect",
+         .factory = [] { return std::make_shared<Bee>(); },
+         .instanceMethods = {{"sound", [](const Id&, Args) { return Value("buzz"); }}}});
+  });
+}
+
+TEST(RuntimeTest, CategoryReplacesMethodsForEveryInstanceAndSubclass) {
+  registerInsects();
+  Id insect = Runtime::shared().createInstance("TestInsect");
+  Id bee = Runtime::shared().createInstance("TestBee");
+  Runtime::shared().addCategory("TestInsect", "Counting",
                                 {{"legs", [](const Id&, Args) { return Value(6); }},
                                  {"wings", [](const Id&, Args) { return Value(0); }}});
-  EXPECT_EQ(send(animal, "legs"), Value(6));
-  EXPECT_EQ(send(bird, "legs"), Value(6));
-  EXPECT_EQ(send(bird, "sound"), Value("tweet"));  // the subclass's own method still wins
-  EXPECT_TRUE(respondsToSelector(bird, "wings"));
-  EXPECT_EQ(Runtime::shared().categoriesOf("TestAnimal"), std::vector<std::string>{"Counting"});
+  EXPECT_EQ(send(insect, "legs"), Value(6));
+  EXPECT_EQ(send(bee, "legs"), Value(6));
+  EXPECT_EQ(send(bee, "sound"), Value("buzz"));  // the subclass's own method still wins
+  EXPECT_TRUE(respondsToSelector(bee, "wings"));
+  EXPECT_EQ(Runtime::shared().categoriesOf("TestInsect"), std::vector<std::string>{"Counting"});
+  EXPECT_EQ(send(Runtime::shared().createInstance("TestAnimal"), "legs"), Value(4));
 }
 
 TEST(RuntimeTest, BlocksAreCallableObjects) {

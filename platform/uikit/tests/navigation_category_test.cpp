@@ -1,5 +1,6 @@
 // A category replacing the navigation controller's rotation answers is process-wide and
-// permanent, so these cases live in their own test program.
+// permanent, so these cases live in their own test program, and only a process's first
+// case sees the controller without it.
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,12 @@ class NavigationCategoryTest : public UIKitTest {
 
 TEST_F(NavigationCategoryTest, CategoryAnswersForEveryNavigationControllerEverywhere) {
   auto earlier = std::make_shared<UINavigationController>();
-  EXPECT_TRUE(earlier->shouldAutorotate());
-  EXPECT_EQ(earlier->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAllButUpsideDown);
+  // UIKit's own answers, unless an earlier test of this process has added the category.
+  if (objc::Runtime::shared().categoriesOf("UINavigationController").empty()) {
+    EXPECT_TRUE(earlier->shouldAutorotate());
+    EXPECT_EQ(earlier->supportedInterfaceOrientations(),
+              UIInterfaceOrientationMaskAllButUpsideDown);
+  }
 
   addRotationCategory();
   auto later = UINavigationController::initWithRootViewController(
