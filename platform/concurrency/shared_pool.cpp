@@ -33,6 +33,10 @@ class PoolOwner {
 
 }  // namespace
 
+unsigned sharedPoolThreads() {
+  return poolThreadCount();
+}
+
 asio::thread_pool& sharedPool() {
   static PoolOwner owner;
   return owner.pool();

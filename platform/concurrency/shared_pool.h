@@ -8,5 +8,7 @@
 namespace concurrency {
 
 asio::thread_pool& sharedPool();
+// How many threads the shared pool runs.
+unsigned sharedPoolThreads();
 
 }  // namespace concurrency
