@@ -141,7 +141,7 @@ TEST_F(ListenerTest, AStopTakesEffectAtOnceEvenInABurstAndTheNextListenerHearsTh
     for (std::uint64_t i = kBefore; i < kBefore + kAfter; ++i)
       StoreTestSession::deliverTransactionUpdate(sent[i]);
   }
-  ASSERT_TRUE(second->waitForCalls(kAfter));
+  EXPECT_TRUE(second->waitForCalls(kAfter));
   stopAndSettle();
 
   // The stopped listener heard at most some of what came before its stop, in order; the one
