@@ -99,7 +99,7 @@ void toScript(benchmark::State& state, std::size_t updates) {
               "bench.js");
   queue.runUntil([] { return StoreTestSession::transactionUpdateListeners() == 1; },
                  std::chrono::seconds(10));
-  auto heard = [&engine] { return engine->evaluate("heard").asNumber(); };
+  auto heard = [&engine] { return engine->evaluate("heard").doubleValue(); };
   for (auto _ : state) {
     engine->evaluate("heard = 0");
     sendUpdates(updates);
@@ -109,7 +109,7 @@ void toScript(benchmark::State& state, std::size_t updates) {
                    std::chrono::minutes(2));
     queue.drain();
     if (engine->hasEnded() || heard() != static_cast<double>(updates) ||
-        !engine->evaluate("inOrder").asBool()) {
+        !engine->evaluate("inOrder").boolValue()) {
       state.SkipWithError("updates were lost, repeated or out of order");
       break;
     }
@@ -174,8 +174,9 @@ int main(int argc, char** argv) {
       {"listener/closure", "transaction listener to a C++ closure, per update", 2.0});
   std::size_t updates = lanthor_bench::quick() ? 1'000 : 100'000;
   std::string size = "/" + std::to_string(updates / 1000) + "k";
-  for (auto [name, ours] :
-       {std::pair{"listener/script", toScript}, std::pair{"listener/closure", toClosure}}) {
+  using Ours = void (*)(benchmark::State&, std::size_t);
+  for (auto [name, ours] : {std::pair<std::string, Ours>{"listener/script", toScript},
+                            std::pair<std::string, Ours>{"listener/closure", toClosure}}) {
     std::string prefix = name + size;
     benchmark::RegisterBenchmark((prefix + "/ours").c_str(), ours, updates)->UseRealTime();
     benchmark::RegisterBenchmark((prefix + "/baseline").c_str(), baseline, updates)->UseRealTime();
