@@ -24,7 +24,8 @@
 //                                           reads (a wait: see sim_waits.h); the first one read
 //                                           begins with the unfinished transactions held then,
 //                                           but the app's own purchases, once
-//   sim.store.listeners()                   the transaction-updates listeners now
+//   sim.store.listeners()                   the transaction-updates listeners now; one
+//                                           stopped no longer counts, nor for whenListening
 //   sim.store.setStorefront({countryCode, id} | null), setEnvironment("Sandbox"),
 //     setClock("2026-05-01T09:00:00Z" | milliseconds | null): a time in the years 0 to 9999
 //   sim.store.requests()                    what the app asked: {productRequests, purchases,
