@@ -1,5 +1,6 @@
 // Answer texts, the support information, the module log and main-thread delivery.
 
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -83,6 +84,20 @@ std::string VeltoSK2Native::supportInfo() {
 
 void VeltoSK2Native::log(std::string_view message) {
   foundation::NSLog("[VeltoSK2] %@", {objc::Value(message)});
+}
+
+std::string VeltoSK2Native::answerOrFallback(std::string_view what,
+                                             const std::function<std::string()>& tell) {
+  std::string reason;
+  try {
+    return tell();
+  } catch (const std::exception& error) {
+    reason = error.what();
+  } catch (...) {
+    reason = "an unknown error";
+  }
+  log(std::string(what) + " failed: " + reason);
+  return std::string(texts::kFallback);
 }
 
 void VeltoSK2Native::deliverOnMain(std::string text, AnswerClosure answer) {

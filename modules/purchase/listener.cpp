@@ -1,5 +1,8 @@
 // The transaction-updates listener: one detached task for the whole module, kept in the
-// listener slot from a start to the next stop.
+// listener slot from a start to the next stop. It reads the store's updates from the moment
+// it is started, and its stop takes effect at once: cancelling the task stops its updates
+// sequence on the stopping thread, so nothing the store sends after the stop has returned
+// reaches the stopped listener's callback, even while it is taking a burst of updates.
 
 #include <memory>
 #include <string>
@@ -32,10 +35,14 @@ namespace {
 // is well under a millisecond of telling, so the first answers of a burst are not held long.
 constexpr std::size_t kMostAnswersHeld = 256;
 
+using Updates = concurrency::AsyncSequence<storekit::Transaction::Result>;
+
 // Hands the held answers to the main thread, where the callback gets them one by one, in
-// the order they were told.
-void deliverHeld(std::vector<std::string>& held, const ListenerCallback& callback) {
-  if (held.empty())
+// the order they were told. Once the listener is stopped they are dropped, as the updates
+// still waiting are: only answers handed over before the stop still arrive.
+void deliverHeld(std::vector<std::string>& held, const ListenerCallback& callback,
+                 const Updates& updates) {
+  if (held.empty() || updates.isStopped())
     return;
   auto batch = std::make_shared<std::vector<std::string>>(std::move(held));
   held.clear();
@@ -46,28 +53,31 @@ void deliverHeld(std::vector<std::string>& held, const ListenerCallback& callbac
 }
 
 // Ends when the update sequence does, which a stop brings about by cancelling the task.
-asio::awaitable<void> listenForUpdates(ListenerCallback callback) {
-  auto updates = storekit::Transaction::updates();
+asio::awaitable<void> listenForUpdates(Updates updates, ListenerCallback callback) {
   std::vector<std::string> held;
   while (auto result = co_await updates.next()) {
-    try {
-      held.push_back(VeltoSK2Native::updateAnswer(*result));
-    } catch (...) {
-      // An update that cannot be told is skipped; the listener keeps its slot, so it must
-      // keep listening.
-    }
+    // An update that cannot be told is still heard of, and the listener keeps listening.
+    held.push_back(VeltoSK2Native::answerOrFallback("transaction listener update", [&result] {
+      return VeltoSK2Native::updateAnswer(*result);
+    }));
     if (held.size() >= kMostAnswersHeld || !updates.ready())
-      deliverHeld(held, callback);
+      deliverHeld(held, callback, updates);
   }
-  // Every update told before the end is delivered.
-  deliverHeld(held, callback);
+  // Every update told before the end is delivered, unless the end is a stop.
+  deliverHeld(held, callback, updates);
 }
 
 }  // namespace
 
 void VeltoSK2Native::startTransactionListener(ListenerCallback callback) {
-  bool started = ModuleState::fillListenerSlotIfEmpty(
-      [&callback] { return concurrency::detached(listenForUpdates(callback)); });
+  bool started = ModuleState::fillListenerSlotIfEmpty([&callback] {
+    // Subscribed here rather than on the task's first turn: the listener counts as listening,
+    // and hears what the store sends, from the moment the start returns.
+    Updates updates = storekit::Transaction::updates();
+    auto stopper = updates.stopper();
+    return concurrency::detached(listenForUpdates(std::move(updates), callback),
+                                 [stopper] { stopper.stop(); });
+  });
   if (!started) {
     callback(answerText(objc::Dictionary{{"code", 0}, {"message", texts::kAlreadyListening}}));
     return;

@@ -1,8 +1,9 @@
 #pragma once
 // The purchase module's only state: the product cache (identifier → store product; it only
 // grows) and the listener slot (the running transaction listener, or none). One lock guards
-// both, held only while an entry or the slot is read or replaced: never across a store
-// request, a callback or the log. Safe from any thread.
+// both, held only while an entry or the slot is read or replaced (a starting listener's
+// subscription to the store's updates included, which waits for nothing): never across a
+// store request, a callback or the log. Safe from any thread.
 
 #include <functional>
 #include <optional>

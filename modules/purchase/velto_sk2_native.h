@@ -10,6 +10,7 @@
 
 #include <asio/awaitable.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ class VeltoSK2Native {
   static std::string supportInfo();
   // One "[VeltoSK2] <message>" line in the system log.
   static void log(std::string_view message);
+  // What `tell` answers; should it throw, the failure is logged ("<what> failed: <reason>")
+  // and the fallback text stands in.
+  static std::string answerOrFallback(std::string_view what,
+                                      const std::function<std::string()>& tell);
   // Calls the closure with the text on the main thread: at once when already there,
   // otherwise from a block queued on the main queue.
   static void deliverOnMain(std::string text, AnswerClosure answer);

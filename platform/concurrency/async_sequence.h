@@ -4,15 +4,18 @@
 // written; the buffer is unbounded, so writing never blocks and never drops.
 //
 // next() answers the next element, or nullopt ("no more elements") when the writer has
-// finished, every copy of the writer is gone, or the awaiting task has been cancelled. After
-// the first nullopt it keeps answering nullopt. A cancelled task gets no element that reaches
-// it after the cancellation.
+// finished, every copy of the writer is gone, the sequence has been stopped (stopper()), or
+// the awaiting task has been cancelled. After the first nullopt it keeps answering nullopt. A
+// cancelled task gets no element that reaches it after the cancellation.
 //
 //   while (auto update = co_await updates.next()) { ... }
 //
-// Threading: writers are copyable and safe from any thread. A sequence has one consumer (it
-// is move-only) that awaits next() from any executor and keeps the sequence alive across the
-// await.
+// A cancellation reaches the task only when the task hands its executor back, which a run of
+// elements already waiting does not do for a while; a stop is seen between any two elements.
+//
+// Threading: writers and stoppers are copyable and safe from any thread. A sequence has one
+// consumer (it is move-only) that awaits next() from any executor and keeps the sequence
+// alive across the await.
 
 #include <asio/awaitable.hpp>
 #include <asio/error_code.hpp>
@@ -20,6 +23,7 @@
 #include <asio/redirect_error.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -43,6 +47,11 @@ struct SequenceChannel {
       : channel(sharedPool().get_executor(), std::numeric_limits<std::size_t>::max()) {}
 
   asio::experimental::concurrent_channel<void(asio::error_code, std::optional<T>)> channel;
+  // Set once, by a stopper. Writers look at it before handing an element in, and the consumer
+  // before answering each element. The stopper sets it and writers read it sequentially
+  // consistent: a write that begins after the stop by any order the program can observe
+  // (its own thread, a lock, a counter both sides use) finds it set.
+  std::atomic<bool> stopped{false};
 };
 
 template <class T>
@@ -59,7 +68,7 @@ class SequenceFeed {
     if (finished_)
       return false;
     auto target = target_.lock();
-    return target &&
+    return target && !target->stopped.load() &&
            target->channel.try_send(asio::error_code{}, std::optional<T>(std::move(element)));
   }
 
@@ -73,7 +82,10 @@ class SequenceFeed {
 
   bool isActive() const {
     std::lock_guard lock(mutex_);
-    return !finished_ && !target_.expired();
+    if (finished_)
+      return false;
+    auto target = target_.lock();
+    return target && !target->stopped.load();
   }
 
  private:
@@ -102,6 +114,30 @@ class SequenceWriter {
   std::shared_ptr<detail::SequenceFeed<T>> feed_;
 };
 
+// Stops one sequence from any thread, without waiting for its consumer's turn. Once stop()
+// has returned, elements written go nowhere (yield answers false, isActive false), and the
+// consumer answers no element it had not answered by the time it sees the stop, which it
+// looks for before answering each one, also one already waiting or taken ahead: no element
+// written after stop() returned is ever answered. A consumer waiting for an element wakes
+// and ends. Idempotent; does nothing once the sequence is gone.
+template <class T>
+class SequenceStopper {
+ public:
+  explicit SequenceStopper(std::weak_ptr<detail::SequenceChannel<T>> target)
+      : target_(std::move(target)) {}
+
+  void stop() const {
+    auto target = target_.lock();
+    if (!target || target->stopped.exchange(true))
+      return;
+    // Wakes a consumer that waits; any element it wakes with is not answered.
+    target->channel.try_send(asio::error_code{}, std::optional<T>());
+  }
+
+ private:
+  std::weak_ptr<detail::SequenceChannel<T>> target_;
+};
+
 template <class T>
 class AsyncSequence {
  public:
@@ -127,6 +163,10 @@ class AsyncSequence {
   AsyncSequence& operator=(const AsyncSequence&) = delete;
 
   asio::awaitable<std::optional<T>> next();
+  // A stopper for this sequence, to hand to whoever may have to stop it from another thread.
+  SequenceStopper<T> stopper() const { return SequenceStopper<T>(channel_); }
+  // Whether the sequence has been stopped.
+  bool isStopped() const { return channel_ && channel_->stopped.load(std::memory_order_acquire); }
   // Whether an element, or the end, is already waiting for next(); a consumer may hold work
   // back while more is coming at once.
   bool ready() const {
@@ -139,7 +179,8 @@ class AsyncSequence {
 
   // Elements taken in a row without waiting, at most kMostTakenAtOnce: each hand-back to the
   // executor may move the task to another thread, which a long burst pays for more than it
-  // gains from a cancellation seen a few hundred elements sooner.
+  // gains from a cancellation seen a few hundred elements sooner. A stop does not wait for
+  // the hand-back: it is looked for before each element is answered.
   static constexpr int kMostTakenAtOnce = 1024;
   // Elements taken from the channel in one go, while writers on other threads keep adding:
   // the channel's lock stays with the reader for the run instead of changing threads with
@@ -188,7 +229,9 @@ asio::awaitable<std::optional<T>> AsyncSequence<T>::next() {
     if (error || after.cancelled() != asio::cancellation_type::none)
       element.reset();
   }
-  if (!element) {
+  // An element written after the stop never got in (its writer looked first); one already
+  // waiting or taken ahead is not answered once the stop is seen.
+  if (!element || isStopped()) {
     ended_ = true;
     co_return std::nullopt;
   }

@@ -51,6 +51,10 @@ PoolOwner::~PoolOwner() {
 
 }  // namespace
 
+unsigned sharedPoolThreads() {
+  return poolThreadCount();
+}
+
 asio::thread_pool& sharedPool() {
   static PoolOwner owner;
   return owner.pool();

@@ -11,6 +11,8 @@
 namespace concurrency {
 
 asio::thread_pool& sharedPool();
+// How many threads the shared pool runs.
+unsigned sharedPoolThreads();
 
 // Stops the pool and joins its threads: work still queued never runs, and a step running now
 // finishes first. Work given to the pool afterwards never runs either. Does nothing when the

@@ -22,10 +22,13 @@ namespace concurrency {
 namespace detail {
 
 struct TaskControl {
-  explicit TaskControl(asio::any_io_executor executor) : executor(std::move(executor)) {}
+  TaskControl(asio::any_io_executor executor, std::function<void()> onCancel)
+      : executor(std::move(executor)), onCancel(std::move(onCancel)) {}
 
   // Runs the task one step at a time: a strand of the pool, or the main queue.
   const asio::any_io_executor executor;
+  // Called by the first cancel(), on its thread; may be empty.
+  const std::function<void()> onCancel;
   // Not thread-safe: emitted only on `executor`, where the task's coroutine runs.
   asio::cancellation_signal signal;
   std::atomic<bool> cancelled{false};
@@ -82,9 +85,10 @@ asio::awaitable<void> runTask(asio::awaitable<void> body, [[maybe_unused]] TaskS
   }
 }
 
-TaskHandle start(asio::any_io_executor executor, asio::awaitable<void> body) {
+TaskHandle start(asio::any_io_executor executor, asio::awaitable<void> body,
+                 std::function<void()> onCancel = {}) {
   registerRunningTasksProbe();
-  auto control = std::make_shared<detail::TaskControl>(std::move(executor));
+  auto control = std::make_shared<detail::TaskControl>(std::move(executor), std::move(onCancel));
   // The completion keeps the control, and with it the signal that the coroutine machinery
   // points into, until a turn after the coroutine's last frame is gone.
   auto completed = [control](std::exception_ptr) { asio::post(control->executor, [control] {}); };
@@ -101,6 +105,8 @@ TaskHandle::TaskHandle(std::shared_ptr<detail::TaskControl> control)
 void TaskHandle::cancel() const {
   if (!control_ || control_->cancelled.exchange(true))
     return;
+  if (control_->onCancel)
+    control_->onCancel();
   asio::post(control_->executor,
              [control = control_] { control->signal.emit(asio::cancellation_type::terminal); });
 }
@@ -122,7 +128,11 @@ TaskHandle spawnOnMainActor(asio::awaitable<void> task) {
 }
 
 TaskHandle detached(asio::awaitable<void> task) {
-  return start(asio::make_strand(sharedPool()), std::move(task));
+  return detached(std::move(task), {});
+}
+
+TaskHandle detached(asio::awaitable<void> task, std::function<void()> onCancel) {
+  return start(asio::make_strand(sharedPool()), std::move(task), std::move(onCancel));
 }
 
 asio::awaitable<bool> isCurrentTaskCancelled() {

@@ -15,6 +15,7 @@
 
 #include <asio/awaitable.hpp>
 #include <cstddef>
+#include <functional>
 
 #include "platform/concurrency/task_handle.h"
 
@@ -24,6 +25,11 @@ namespace concurrency {
 TaskHandle spawn(asio::awaitable<void> task);
 TaskHandle spawnOnMainActor(asio::awaitable<void> task);
 [[nodiscard]] TaskHandle detached(asio::awaitable<void> task);
+// Like detached; cancelling it also calls `onCancel` once, at once, on the cancelling thread,
+// before cancel() returns. The cancellation itself reaches the task only at its next turn on
+// its executor: `onCancel` stops what the task reads (a sequence's stopper) without waiting
+// for that turn.
+[[nodiscard]] TaskHandle detached(asio::awaitable<void> task, std::function<void()> onCancel);
 
 // Inside a task: whether the task's cancellation has reached it. Always false in code that is
 // not running in a task started here.

@@ -24,7 +24,8 @@
 //                                           reads (a wait: see sim_waits.h); the first one read
 //                                           begins with the unfinished transactions held then,
 //                                           but the app's own purchases, once
-//   sim.store.listeners()                   the transaction-updates listeners now
+//   sim.store.listeners()                   the transaction-updates listeners now; one
+//                                           stopped no longer counts, nor for whenListening
 //   sim.store.holdKeyGeneration(fn)         the store's session key, when a task draws it (a
 //                                           task is the store's first user), is held half
 //                                           drawn until the process stops the task pool as it
