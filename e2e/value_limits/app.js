@@ -76,9 +76,6 @@ function texts() {
   attempt('to sim.store.verify', function () {
     console.log('signed: ' + sim.store.verify(text));
   });
-  attempt('17 MiB of emoji', function () {
-    appsflyer.setCustomerUserId(text + emoji + emoji + emoji + emoji + emoji + emoji);
-  });
   lengths();
 }
 

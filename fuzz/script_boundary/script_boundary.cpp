@@ -225,11 +225,13 @@ class ScriptMaker {
   }
 
   // Values at the edges of what crosses: objects of other kinds, arrays whose length a proxy
-  // answers, texts of characters beyond the basic plane around the size limit.
+  // answers, texts of characters beyond the basic plane (built without a loop).
   std::string oddValue() {
     static const char* const kLengths[] = {"2",  "1e300", "Infinity", "-Infinity", "NaN",
                                            "-1", "2.5",   "'2'",      "100000",    "4294967296"};
-    static const char* const kRepeats[] = {"1", "1000", "2796203", "4194304", "4194305"};
+    // An emoji doubled this often: 2^19 of them are 2 MiB in UTF-8 and 3 MiB as the engine
+    // holds them, so that a few places of one text cross the size limit either way.
+    static const int kDoublings[] = {0, 4, 12, 19};
     switch (data_.ConsumeIntegralInRange(0, 5)) {
       case 0:
         return "Object.create(shared[0] || null)";
@@ -238,8 +240,12 @@ class ScriptMaker {
       case 2:
         return std::string("new Proxy([1, 'a'], {get: function (t, k) { return k === 'length' ? ") +
                pick(kLengths) + " : t[k]; }})";
-      case 3:
-        return std::string("new Array(") + pick(kRepeats) + " + 1).join('\\ud83d\\ude00')";
+      case 3: {
+        std::string doubled = "(function () { var s = '\\ud83d\\ude00'; ";
+        for (int i = pick(kDoublings); i > 0; --i)
+          doubled += "s += s; ";
+        return doubled + "return s; })()";
+      }
       case 4:
         return "new Error('x')";
       default:

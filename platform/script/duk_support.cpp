@@ -1,5 +1,6 @@
 #include "platform/script/duk_support.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -206,24 +207,27 @@ std::string cesuToUtf8(std::string_view text) {
   std::size_t first = text.find('\xED');
   if (first == std::string_view::npos)
     return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  out.append(text.substr(0, first));
+  std::string out(utf8Size(text), '\0');
+  char* to = out.data();
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  for (std::size_t i = first; i < text.size();) {
-    if (surrogatePairAt(text, i)) {
-      unsigned high = 0xD000u | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
-      unsigned low = 0xD000u | ((byte(i + 4) & 0x3Fu) << 6) | (byte(i + 5) & 0x3Fu);
-      unsigned code = 0x10000u + ((high - 0xD800u) << 10) + (low - 0xDC00u);
-      out += static_cast<char>(0xF0u | (code >> 18));
-      out += static_cast<char>(0x80u | ((code >> 12) & 0x3Fu));
-      out += static_cast<char>(0x80u | ((code >> 6) & 0x3Fu));
-      out += static_cast<char>(0x80u | (code & 0x3Fu));
-      i += 6;
+  std::size_t copied = 0;  // what lies before is in `out`
+  for (std::size_t i = first; i != std::string_view::npos; i = text.find('\xED', i)) {
+    if (!surrogatePairAt(text, i)) {
+      ++i;
       continue;
     }
-    out += text[i++];
+    to = std::copy(text.begin() + copied, text.begin() + i, to);
+    unsigned high = 0xD000u | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
+    unsigned low = 0xD000u | ((byte(i + 4) & 0x3Fu) << 6) | (byte(i + 5) & 0x3Fu);
+    unsigned code = 0x10000u + ((high - 0xD800u) << 10) + (low - 0xDC00u);
+    *to++ = static_cast<char>(0xF0u | (code >> 18));
+    *to++ = static_cast<char>(0x80u | ((code >> 12) & 0x3Fu));
+    *to++ = static_cast<char>(0x80u | ((code >> 6) & 0x3Fu));
+    *to++ = static_cast<char>(0x80u | (code & 0x3Fu));
+    i += 6;
+    copied = i;
   }
+  std::copy(text.begin() + copied, text.end(), to);
   return out;
 }
 
