@@ -229,9 +229,9 @@ class ScriptMaker {
   std::string oddValue() {
     static const char* const kLengths[] = {"2",  "1e300", "Infinity", "-Infinity", "NaN",
                                            "-1", "2.5",   "'2'",      "100000",    "4294967296"};
-    // An emoji doubled this often: 2^19 of them are 2 MiB in UTF-8 and 3 MiB as the engine
-    // holds them, so that a few places of one text cross the size limit either way.
-    static const int kDoublings[] = {0, 4, 12, 19};
+    // An emoji doubled this often: 2^16 of them are 256 KiB in UTF-8 and 384 KiB as the
+    // engine holds them, so that one text shared in many places reaches the size limit.
+    static const int kDoublings[] = {0, 4, 12, 16};
     switch (data_.ConsumeIntegralInRange(0, 5)) {
       case 0:
         return "Object.create(shared[0] || null)";
