@@ -37,6 +37,9 @@ var cases = [
   ['signin', 'signIn', [null, answer('signIn')]],  // null reads as no options, as undefined does
   ['signin', 'signIn', [42, answer('signIn')]],
   ['signin', 'signIn', [{serverClientId: 'id'}, 'not a function']],
+  // An object in the callback's place is no options object: only argument 1 becomes one.
+  ['signin', 'signIn', [{serverClientId: 'id'}, {}]],
+  ['signin', 'signIn', [null, {onDone: answer('signIn')}]],
 
   ['appsflyer', 'initSdk', ['devKey=k', answer('initSdk')]],
   ['appsflyer', 'initSdk', [{devKey: 'k'}, 'not a function']],
@@ -44,6 +47,8 @@ var cases = [
   ['appsflyer', 'onAppOpenAttribution', [null, {}]],
   ['appsflyer', 'logEvent', ['purchase', answer('logEvent')]],
   ['appsflyer', 'logEvent', [{eventName: 'x'}, 7]],
+  ['appsflyer', 'logEvent', [Object.create({eventName: 'x'}), answer('logEvent')]],
+  ['appsflyer', 'logEvent', [{eventName: 'x', eventValues: new Error('x')}, answer('logEvent')]],
   ['appsflyer', 'generateInviteLink', [7, answer('generateInviteLink')]],
   ['appsflyer', 'generateInviteLink', [{}, true]],
   ['appsflyer', 'logInvite', ['mail', 'not a dictionary']],

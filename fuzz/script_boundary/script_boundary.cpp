@@ -1,7 +1,8 @@
 // The script boundary: scripts that call all five modules through the stand-in host with
 // arguments of every kind (numbers at their edges, texts of any characters, arrays, objects,
 // null, undefined, functions, nesting, values shared between calls and objects that contain
-// themselves), run one after another in one process against the app bundle's configuration.
+// themselves, proxies answering odd array lengths, texts of emoji around the size limit), run
+// one after another in one process against the app bundle's configuration.
 // Each run ends as a program run does (sim.exit, an uncaught error, or nothing more that can
 // happen), bounded in time; whatever the values, nothing crashes and no run is left half done.
 //
@@ -62,6 +63,10 @@ const char* const kSimCalls[] = {
     "sim.store.nextPurchase('cancelled')",
     "sim.os.openURL('lanthor://open?x=1')",
     "sim.exit(0)",
+    // What the script passed comes back inside the attribution bridge's answers.
+    "sim.appsflyer.deliverConversionData({data: shared[0], more: shared[1]})",
+    "sim.appsflyer.deliverDeepLink({status: 'found', clickEvent: {value: shared[2]}})",
+    "sim.store.verify(shared[3])",
 };
 
 const char* const kKeys[] = {
@@ -215,7 +220,36 @@ class ScriptMaker {
         return nested;
       }
       default:
-        return data_.ConsumeBool() ? "new Date(0)" : "Object.create(shared[0] || null)";
+        return oddValue();
+    }
+  }
+
+  // Values at the edges of what crosses: objects of other kinds, arrays whose length a proxy
+  // answers, texts of characters beyond the basic plane (built without a loop).
+  std::string oddValue() {
+    static const char* const kLengths[] = {"2",  "1e300", "Infinity", "-Infinity", "NaN",
+                                           "-1", "2.5",   "'2'",      "100000",    "4294967296"};
+    // An emoji doubled this often: 2^16 of them are 256 KiB in UTF-8 and 384 KiB as the
+    // engine holds them, so that one text shared in many places reaches the size limit.
+    static const int kDoublings[] = {0, 4, 12, 16};
+    switch (data_.ConsumeIntegralInRange(0, 5)) {
+      case 0:
+        return "Object.create(shared[0] || null)";
+      case 1:
+        return "new Date(0)";
+      case 2:
+        return std::string("new Proxy([1, 'a'], {get: function (t, k) { return k === 'length' ? ") +
+               pick(kLengths) + " : t[k]; }})";
+      case 3: {
+        std::string doubled = "(function () { var s = '\\ud83d\\ude00'; ";
+        for (int i = pick(kDoublings); i > 0; --i)
+          doubled += "s += s; ";
+        return doubled + "return s; })()";
+      }
+      case 4:
+        return "new Error('x')";
+      default:
+        return "Object.create({a: 1})";
     }
   }
 

@@ -1,5 +1,7 @@
 #include "platform/host/module_configuration.h"
 
+#include <cstdint>
+
 #include "host/host_error.h"
 #include "platform/host/json_file.h"
 
@@ -15,6 +17,27 @@ std::string requireClassName(const detail::Json& value, const std::string& where
   return value.get<std::string>();
 }
 
+// "<class>", or {"class": "<class>", "argument": <position from 1>}.
+ModuleConfiguration::OptionsClass readOptionsClass(const std::string& module,
+                                                   const std::string& function,
+                                                   const detail::Json& entry) {
+  std::string where = "the options of \"" + module + "." + function + "\"";
+  if (!entry.is_object())
+    return {module, function, requireClassName(entry, where)};
+  detail::rejectUnknownKeys(entry, {"class", "argument"}, std::string(kWhat) + ": " + where);
+  ModuleConfiguration::OptionsClass options{
+      module, function, requireClassName(entry.value("class", detail::Json()), where)};
+  if (entry.contains("argument")) {
+    const auto& argument = entry["argument"];
+    if (!argument.is_number_unsigned() || argument.get<std::uint64_t>() == 0) {
+      throw HostError(std::string(kWhat) + ": " + where +
+                      ": \"argument\" must be a position from 1");
+    }
+    options.argument = argument.get<std::size_t>();
+  }
+  return options;
+}
+
 std::vector<ModuleConfiguration::OptionsClass> readOptions(const detail::Json& options) {
   if (!options.is_object())
     throw HostError(std::string(kWhat) + ": \"options\" must be an object");
@@ -24,10 +47,8 @@ std::vector<ModuleConfiguration::OptionsClass> readOptions(const detail::Json& o
       throw HostError(std::string(kWhat) + ": the options of module \"" + module +
                       "\" must be an object of function names");
     }
-    for (const auto& [function, className] : functions.items()) {
-      classes.push_back(
-          {module, function,
-           requireClassName(className, "the options of \"" + module + "." + function + "\"")});
+    for (const auto& [function, entry] : functions.items()) {
+      classes.push_back(readOptionsClass(module, function, entry));
     }
   }
   return classes;
@@ -62,13 +83,19 @@ ModuleConfiguration ModuleConfiguration::parse(std::string_view json) {
   return configuration;
 }
 
-std::optional<std::string> ModuleConfiguration::optionsClassName(std::string_view module,
-                                                                 std::string_view function) const {
+const ModuleConfiguration::OptionsClass* ModuleConfiguration::optionsOf(
+    std::string_view module, std::string_view function) const {
   for (const auto& entry : options) {
     if (entry.module == module && entry.function == function)
-      return entry.className;
+      return &entry;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<std::string> ModuleConfiguration::optionsClassName(std::string_view module,
+                                                                 std::string_view function) const {
+  const OptionsClass* entry = optionsOf(module, function);
+  return entry ? std::optional(entry->className) : std::nullopt;
 }
 
 std::optional<ModuleConfiguration> ModuleConfiguration::load(const std::filesystem::path& file) {

@@ -12,9 +12,11 @@
 // host makes an instance and calls its exported methods). Hook classes receive the
 // application events. "options" names, per function of a typed-script module, the class of
 // its script-side options object (`<Type>JSONObject`): the host creates one and fills it
-// through its setters from the object the script passes. Order is kept as written. A value,
-// not shared state.
+// through its setters from the object the script passes as the function's first argument, or
+// as the argument that {"class": "<options class>", "argument": <n from 1>} names. Order is
+// kept as written. A value, not shared state.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,6 +31,7 @@ struct ModuleConfiguration {
     std::string module;
     std::string function;
     std::string className;
+    std::size_t argument = 1;  // the position of the argument that takes it, from 1
     friend bool operator==(const OptionsClass&, const OptionsClass&) = default;
   };
 
@@ -37,6 +40,7 @@ struct ModuleConfiguration {
   std::vector<OptionsClass> options;
 
   // The options class of a module's function, when one is configured.
+  const OptionsClass* optionsOf(std::string_view module, std::string_view function) const;
   std::optional<std::string> optionsClassName(std::string_view module,
                                               std::string_view function) const;
 

@@ -147,7 +147,14 @@ class ArgumentReader {
     if constexpr (std::is_floating_point_v<T>) {
       if (!value.isNumber())
         refuse(index, name, "a number");
-      return static_cast<T>(value.doubleValue());
+      // Infinities and NaN carry over; a finite number beyond T's range would become one.
+      double d = value.doubleValue();
+      double high = static_cast<double>(std::numeric_limits<T>::max());
+      if (std::isfinite(d) && std::fabs(d) > high) {
+        std::string limit = Value(high).describe();
+        refuse(index, name, "a number from -" + limit + " to " + limit, value.describe());
+      }
+      return static_cast<T>(d);
     } else {
       using Limits = std::numeric_limits<T>;
       const std::string expected = "a whole number from " + std::to_string(Limits::min()) + " to " +

@@ -1,5 +1,6 @@
 #include "platform/script/duk_support.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -97,13 +98,39 @@ void pushOwnKeys(duk_context* ctx, duk_idx_t object) {
   protectedCall(ctx, ownKeysBody, 1);
 }
 
-std::size_t arrayLength(duk_context* ctx, duk_idx_t array) {
+void pushLength(duk_context* ctx, duk_idx_t array) {
   reserveStack(ctx, 4);
   duk_dup(ctx, array);
   protectedCall(ctx, lengthBody, 1);
-  double length = duk_is_number(ctx, -1) ? duk_get_number(ctx, -1) : 0;
+}
+
+std::string kindOf(duk_context* ctx, duk_idx_t index) {
+  switch (duk_get_type(ctx, index)) {
+    case DUK_TYPE_UNDEFINED:
+    case DUK_TYPE_NONE:
+      return "undefined";
+    case DUK_TYPE_NULL:
+      return "null";
+    case DUK_TYPE_BOOLEAN:
+      return "a boolean";
+    case DUK_TYPE_NUMBER:
+      return "a number";
+    case DUK_TYPE_STRING:
+      return duk_is_symbol(ctx, index) ? "a symbol" : "a string";
+    case DUK_TYPE_LIGHTFUNC:
+      return "a function";
+    case DUK_TYPE_OBJECT:
+      return duk_is_function(ctx, index) ? "a function" : "an object";
+    default:
+      return "an object";  // a plain buffer or a pointer, which scripts meet as objects
+  }
+}
+
+std::string numberText(duk_context* ctx, double number) {
+  duk_push_number(ctx, number);
+  std::string text = duk_to_string(ctx, -1);  // a number's text never throws
   duk_pop(ctx);
-  return length > 0 ? static_cast<std::size_t>(length) : 0;
+  return text;
 }
 
 std::string constructorName(duk_context* ctx, duk_idx_t object) {
@@ -165,32 +192,53 @@ std::string errorReport(duk_context* ctx, duk_idx_t index) {
   return report;
 }
 
+namespace {
+// Whether a surrogate pair starts at `i`: a high surrogate ED A0..AF xx followed by a low
+// surrogate ED B0..BF xx, six bytes that are one four-byte sequence in UTF-8.
+bool surrogatePairAt(std::string_view text, std::size_t i) {
+  auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  return i + 5 < text.size() && byte(i) == 0xED && (byte(i + 1) & 0xF0) == 0xA0 &&
+         byte(i + 3) == 0xED && (byte(i + 4) & 0xF0) == 0xB0;
+}
+}  // namespace
+
 std::string cesuToUtf8(std::string_view text) {
   // Surrogates start with ED; most texts have none and are UTF-8 already.
   std::size_t first = text.find('\xED');
   if (first == std::string_view::npos)
     return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  out.append(text.substr(0, first));
+  std::string out(utf8Size(text), '\0');
+  char* to = out.data();
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  for (std::size_t i = first; i < text.size();) {
-    // A high surrogate ED A0..AF xx followed by a low surrogate ED B0..BF xx.
-    if (i + 5 < text.size() && byte(i) == 0xED && (byte(i + 1) & 0xF0) == 0xA0 &&
-        byte(i + 3) == 0xED && (byte(i + 4) & 0xF0) == 0xB0) {
-      unsigned high = 0xD000u | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
-      unsigned low = 0xD000u | ((byte(i + 4) & 0x3Fu) << 6) | (byte(i + 5) & 0x3Fu);
-      unsigned code = 0x10000u + ((high - 0xD800u) << 10) + (low - 0xDC00u);
-      out += static_cast<char>(0xF0u | (code >> 18));
-      out += static_cast<char>(0x80u | ((code >> 12) & 0x3Fu));
-      out += static_cast<char>(0x80u | ((code >> 6) & 0x3Fu));
-      out += static_cast<char>(0x80u | (code & 0x3Fu));
-      i += 6;
+  std::size_t copied = 0;  // what lies before is in `out`
+  for (std::size_t i = first; i != std::string_view::npos; i = text.find('\xED', i)) {
+    if (!surrogatePairAt(text, i)) {
+      ++i;
       continue;
     }
-    out += text[i++];
+    to = std::copy(text.begin() + copied, text.begin() + i, to);
+    unsigned high = 0xD000u | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
+    unsigned low = 0xD000u | ((byte(i + 4) & 0x3Fu) << 6) | (byte(i + 5) & 0x3Fu);
+    unsigned code = 0x10000u + ((high - 0xD800u) << 10) + (low - 0xDC00u);
+    *to++ = static_cast<char>(0xF0u | (code >> 18));
+    *to++ = static_cast<char>(0x80u | ((code >> 12) & 0x3Fu));
+    *to++ = static_cast<char>(0x80u | ((code >> 6) & 0x3Fu));
+    *to++ = static_cast<char>(0x80u | (code & 0x3Fu));
+    i += 6;
+    copied = i;
   }
+  std::copy(text.begin() + copied, text.end(), to);
   return out;
+}
+
+std::size_t utf8Size(std::string_view text) {
+  std::size_t size = text.size();
+  for (std::size_t i = text.find('\xED'); i != std::string_view::npos;) {
+    bool pair = surrogatePairAt(text, i);
+    size -= pair ? 2 : 0;
+    i = text.find('\xED', i + (pair ? 6 : 1));
+  }
+  return size;
 }
 
 namespace {

@@ -34,8 +34,13 @@ void reserveStack(duk_context* ctx, duk_idx_t count);
 void getProperty(duk_context* ctx, duk_idx_t object);
 // [...] -> [... keys]: an array of the object's own enumerable text keys, in enumeration order.
 void pushOwnKeys(duk_context* ctx, duk_idx_t object);
-// The array's length property as a count.
-std::size_t arrayLength(duk_context* ctx, duk_idx_t array);
+// [...] -> [... length]: the array's length property as it is; a proxy's may be anything.
+void pushLength(duk_context* ctx, duk_idx_t array);
+// The kind of a script value as the script's typeof names it, with its article: "a string",
+// "an object", "undefined", "null".
+std::string kindOf(duk_context* ctx, duk_idx_t index);
+// A number as the script writes it: "12", "2.5", "1e+300", "Infinity", "NaN".
+std::string numberText(duk_context* ctx, double number);
 // The name of the value's constructor ("Date", "Map"), or "object" when it has none.
 std::string constructorName(duk_context* ctx, duk_idx_t object);
 
@@ -54,6 +59,8 @@ std::string errorReport(duk_context* ctx, duk_idx_t index);
 // Script strings hold characters outside the basic plane as two surrogates, which Duktape
 // keeps encoded one by one (CESU-8); the platform wants UTF-8. Both ways:
 std::string cesuToUtf8(std::string_view text);
+// The size of cesuToUtf8(text), counted without making it.
+std::size_t utf8Size(std::string_view text);
 std::string utf8ToCesu(std::string_view text);
 // Pushes a platform text as a script string.
 void pushText(duk_context* ctx, std::string_view text);

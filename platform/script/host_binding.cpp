@@ -4,8 +4,10 @@
 // `s_<function>ByJs` followed by one colon per argument. A bridge module (a class derived
 // from ScriptModuleBase) gives one function per exported method, by method name. Functions
 // become ScriptCallbacks for typed-script modules and BridgeCallbacks for bridge modules.
-// A plain object passed to a typed-script function that has an options class in the module
-// configuration becomes an instance of that class, filled through its setters.
+// A plain object passed to a typed-script function, in the place of the options argument that
+// the module configuration names with its class, becomes an instance of that class, filled
+// through its setters; anywhere else it stays a dictionary, which the function refuses where
+// it takes something else (a callback).
 
 #include <duktape.h>
 
@@ -76,8 +78,10 @@ struct Arguments {
   std::vector<objc::Value> trace;
 };
 
+using OptionsClass = host::ModuleConfiguration::OptionsClass;
+
 Arguments convertArguments(ScriptEngine& engine, duk_context* ctx, const std::string& label,
-                           CallbackKind kind, const std::optional<std::string>& optionsClass) {
+                           CallbackKind kind, const std::optional<OptionsClass>& optionsClass) {
   int count = duk_get_top(ctx);
   int functions = 0;
   for (int i = 0; i < count; ++i)
@@ -86,7 +90,8 @@ Arguments convertArguments(ScriptEngine& engine, duk_context* ctx, const std::st
   for (int i = 0; i < count; ++i) {
     std::string name =
         functions > 1 && isFunction(engine, i) ? label + "#" + std::to_string(i + 1) : label;
-    bool options = optionsClass && isPlainObject(engine, i);
+    bool options = optionsClass && static_cast<std::size_t>(i) + 1 == optionsClass->argument &&
+                   isPlainObject(engine, i);
     objc::Value value;
     try {
       value = toNative(engine, i, {kind, name});
@@ -96,7 +101,7 @@ Arguments convertArguments(ScriptEngine& engine, duk_context* ctx, const std::st
     if (engine.traces())
       arguments.trace.push_back(value);
     arguments.values.push_back(
-        options ? makeOptionsObject(*optionsClass, value.asDictionary(), label, i + 1)
+        options ? makeOptionsObject(optionsClass->className, value.asDictionary(), label, i + 1)
                 : std::move(value));
   }
   return arguments;
@@ -107,8 +112,9 @@ ScriptEngine::NativeBody moduleFunction(ScriptEngine& engine,
                                         std::shared_ptr<host::ModuleHost> modules,
                                         std::string module, ScriptFunction function, bool bridge) {
   std::string label = module + "." + function.name;
-  std::optional<std::string> optionsClass =
-      bridge ? std::nullopt : modules->optionsClassName(module, function.name);
+  const OptionsClass* configured =
+      bridge ? nullptr : modules->configuration().optionsOf(module, function.name);
+  std::optional<OptionsClass> optionsClass = configured ? std::optional(*configured) : std::nullopt;
   host::EntryClassCall entryCall(*modules, module, function.selector);
   return [&engine, modules, module, function, bridge, label, optionsClass,
           entryCall](duk_context* ctx) mutable {

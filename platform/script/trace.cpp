@@ -17,8 +17,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int kMaxDepth = 128;
-
 bool isBase64url(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '_';
@@ -94,7 +92,7 @@ Json objectJson(const objc::Id& object, int depth) {
 }
 
 Json toJson(const objc::Value& value, int depth) {
-  if (depth > kMaxDepth)
+  if (depth > kMaxDepthToScript)
     return "<nested too deeply>";
   switch (value.kind()) {
     case objc::Kind::Nil:

@@ -1,8 +1,10 @@
 #include "platform/script/value_conversion.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "host/script_json_object.h"
@@ -17,8 +19,6 @@ namespace {
 
 using detail::ScriptFailure;
 
-// Deeper than this, a value is taken to refer to itself.
-constexpr int kMaxDepth = 128;
 // What one conversion carries at most: a value whose parts are shared many times over is
 // as large as its parts counted in every place they appear.
 constexpr std::size_t kMaxValues = 100'000;
@@ -81,6 +81,26 @@ duk_ret_t finalizeHandle(duk_context* ctx) {
   return 0;
 }
 
+// The name with the article it takes when spoken: "a Date", "an Error", "a URIError" and
+// "an HTMLElement" (abbreviations read letter by letter), "a User" and "an Update".
+std::string withArticle(const std::string& name) {
+  auto at = [&](std::size_t i) {
+    return i < name.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])))
+                           : '\0';
+  };
+  auto isVowel = [](char c) { return c != '\0' && std::strchr("aeiou", c) != nullptr; };
+  bool abbreviation = name.size() > 1 && std::isupper(static_cast<unsigned char>(name[0])) &&
+                      std::isupper(static_cast<unsigned char>(name[1]));
+  bool an = false;
+  if (abbreviation)
+    an = std::strchr("aefhilmnorsx", at(0)) != nullptr;  // the letters named with a vowel
+  else if (at(0) == 'u')
+    an = at(1) != '\0' && !isVowel(at(1)) && !isVowel(at(2));  // "you" before one consonant
+  else
+    an = isVowel(at(0));
+  return (an ? "an " : "a ") + name;
+}
+
 objc::Value numberToNative(double number) {
   if (std::isfinite(number) && std::trunc(number) == number &&
       std::fabs(number) <= kMaxExactInteger) {
@@ -96,7 +116,7 @@ class FromScript {
 
   objc::Value convert(int index, int depth) {
     index = duk_normalize_index(ctx_, index);
-    if (depth > kMaxDepth)
+    if (depth > kMaxDepthToNative)
       throw ScriptFailure("the value is nested too deeply (does it contain itself?)");
     countValues(1);
     detail::reserveStack(ctx_, 8);
@@ -143,17 +163,41 @@ class FromScript {
       return dictionary(index, depth);
     if (madeFromHandle(index))
       throw ScriptFailure("an object made from a handle is not a handle");
-    throw ScriptFailure("a " + detail::constructorName(ctx_, index) +
-                        " cannot be passed to native code");
+    std::string constructor = detail::constructorName(ctx_, index);
+    if (constructor == "Object") {
+      // Made with Object.create from another object: its prototype is not Object.prototype.
+      throw ScriptFailure(
+          "an object that inherits from another object cannot be passed to "
+          "native code (only plain objects can)");
+    }
+    throw ScriptFailure(withArticle(constructor) + " cannot be passed to native code");
   }
 
-  objc::Value array(int index, int depth) {
-    std::size_t length = detail::arrayLength(ctx_, index);
-    if (length > kMaxValues - values_) {
-      throw ScriptFailure("an array of " + std::to_string(length) +
+  // The array's length as a count of elements that fits what is left to carry.
+  std::size_t arrayLength(int index) {
+    detail::pushLength(ctx_, index);
+    if (!duk_is_number(ctx_, -1)) {
+      std::string kind = detail::kindOf(ctx_, -1);
+      duk_pop(ctx_);
+      throw ScriptFailure("an array's length must be a whole number, not " + kind);
+    }
+    double length = duk_get_number(ctx_, -1);
+    duk_pop(ctx_);
+    if (!(length >= 0) || std::trunc(length) != length) {
+      throw ScriptFailure("an array's length must be a whole number, not " +
+                          detail::numberText(ctx_, length));
+    }
+    // Compared as doubles: a proxy's length may lie beyond every integer type.
+    if (length > static_cast<double>(kMaxValues - values_)) {
+      throw ScriptFailure("an array of " + detail::numberText(ctx_, length) +
                           " elements is too large (at most " + std::to_string(kMaxValues) +
                           " values in all)");
     }
+    return static_cast<std::size_t>(length);
+  }
+
+  objc::Value array(int index, int depth) {
+    std::size_t length = arrayLength(index);
     objc::Array items;
     items.reserve(length);
     for (std::size_t i = 0; i < length; ++i) {
@@ -214,9 +258,12 @@ class FromScript {
 
   objc::Value text(int index) {
     duk_size_t size = 0;
-    duk_get_lstring(ctx_, index, &size);
-    countTextBytes(size);
-    return detail::stringValue(ctx_, index);
+    const char* data = duk_get_lstring(ctx_, index, &size);
+    std::string_view held = data ? std::string_view(data, size) : std::string_view();
+    // Counted as it will be carried, in UTF-8: the engine holds a character beyond the basic
+    // plane as two surrogates of three bytes each, which become one sequence of four.
+    countTextBytes(detail::utf8Size(held));
+    return detail::cesuToUtf8(held);
   }
 
   objc::Value bytes(int index) {
@@ -268,7 +315,7 @@ class ToScript {
   explicit ToScript(ScriptEngine& engine) : engine_(engine), ctx_(engine.context()) {}
 
   void push(const objc::Value& value, int depth) {
-    if (depth > kMaxDepth)
+    if (depth > kMaxDepthToScript)
       throw ScriptFailure("the value is nested too deeply");
     detail::reserveStack(ctx_, 8);
     switch (value.kind()) {

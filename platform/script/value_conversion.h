@@ -20,7 +20,8 @@
 // A value that cannot be carried throws detail::ScriptFailure naming it. So does a script value
 // too large to carry, found out before it is copied: more than 100,000 values (the value,
 // every element and every entry, counted in each place a shared part appears), more than
-// 16 MiB of texts, keys and bytes together, or more than 128 levels. Main thread only.
+// 16 MiB of texts, keys and bytes together (as UTF-8), more than kMaxDepthToNative levels, or
+// an array whose length is not a whole number. Main thread only.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,13 @@
 #include "platform/objc/value.h"
 
 namespace script {
+
+// How far below the value converted a part may lie, each way. Native code hands back what it
+// was given wrapped in answers (a result dictionary, an event, a list of calls), so the way
+// back to the script takes deeper values, by more than any answer wraps: whatever the script
+// could pass in reaches it again.
+inline constexpr int kMaxDepthToNative = 128;
+inline constexpr int kMaxDepthToScript = 256;
 
 class ScriptEngine;
 

@@ -45,6 +45,14 @@ TEST(ModuleConfigurationTest, MalformedTextIsAClearError) {
       {R"({"options": []})", "\"options\" must be an object"},
       {R"({"options": {"m": "Options"}})", "the options of module \"m\" must be an object"},
       {R"({"options": {"m": {"f": 1}}})", "the options of \"m.f\" must be a class name"},
+      {R"({"options": {"m": {"f": {"argument": 2}}}})",
+       "the options of \"m.f\" must be a class name"},
+      {R"({"options": {"m": {"f": {"class": "O", "argument": 0}}}})",
+       "the options of \"m.f\": \"argument\" must be a position from 1"},
+      {R"({"options": {"m": {"f": {"class": "O", "argument": "2"}}}})",
+       "the options of \"m.f\": \"argument\" must be a position from 1"},
+      {R"({"options": {"m": {"f": {"class": "O", "place": 2}}}})",
+       "the options of \"m.f\" has an unknown entry \"place\""},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
@@ -60,11 +68,13 @@ TEST(ModuleConfigurationTest, MalformedTextIsAClearError) {
 TEST(ModuleConfigurationTest, ReadsTheOptionsClassOfEachFunction) {
   auto config = ModuleConfiguration::parse(R"({
     "modules": {"signin": "SignInEntry"},
-    "options": {"signin": {"signIn": "SignInParamsJSONObject", "other": "OtherJSONObject"}}
+    "options": {"signin": {"signIn": "SignInParamsJSONObject", "other": "OtherJSONObject",
+                           "later": {"class": "LaterJSONObject", "argument": 3}}}
   })");
   EXPECT_EQ(config.options, (std::vector<ModuleConfiguration::OptionsClass>{
-                                {"signin", "signIn", "SignInParamsJSONObject"},
-                                {"signin", "other", "OtherJSONObject"}}));
+                                {"signin", "signIn", "SignInParamsJSONObject", 1},
+                                {"signin", "other", "OtherJSONObject", 1},
+                                {"signin", "later", "LaterJSONObject", 3}}));
   EXPECT_EQ(config.optionsClassName("signin", "signIn"), "SignInParamsJSONObject");
   EXPECT_EQ(config.optionsClassName("signin", "signOut"), std::nullopt);
   EXPECT_EQ(config.optionsClassName("other", "signIn"), std::nullopt);

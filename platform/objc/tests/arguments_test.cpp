@@ -103,6 +103,21 @@ TEST(ArgumentReader, NumbersKeepTheirRanges) {
       Value(9.3e18), [](ArgumentReader& in) { in.number<std::int64_t>(1, "n"); },
       "setLamp: argument 2 (n) must be a whole number from -9223372036854775808 to "
       "9223372036854775807, not 9.3e+18");
+
+  // A float takes what it can hold, infinities included; a finite number beyond it is refused,
+  // never made infinite.
+  auto readFloat = [](ArgumentReader& in) { in.number<float>(1, "scale"); };
+  for (double held : {1e38, -1e38, std::numeric_limits<double>::infinity()}) {
+    std::vector<Value> floats = {Value(), Value(held)};
+    EXPECT_EQ(ArgumentReader("f", floats).number<float>(1, "scale"), static_cast<float>(held));
+  }
+  for (double beyond : {1e300, -1e39, std::numeric_limits<double>::max()}) {
+    SCOPED_TRACE(beyond);
+    expectRefusal(Value(beyond), readFloat,
+                  "setLamp: argument 2 (scale) must be a number from -3.40282e+38 to "
+                  "3.40282e+38, not " +
+                      Value(beyond).describe());
+  }
 }
 
 TEST(ArgumentReader, RefusesOtherKindsNamingWhatCame) {

@@ -60,6 +60,17 @@ TEST_F(HostRequireTest, AnOptionsObjectBecomesTheConfiguredClassFilledByItsSette
       }));
 }
 
+TEST_F(HostRequireTest, OnlyTheOptionsArgumentBecomesAnOptionsObject) {
+  // shop.buy takes its options as argument 2; objects elsewhere stay dictionaries, for the
+  // module to take or refuse as what they are.
+  eval("host.require('shop').buy({quantity: 1}, null, {quantity: 2, colour: 'red'})");
+  auto calls = moduleCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args[0], (objc::Value(objc::Dictionary{{"quantity", 1}})));
+  EXPECT_TRUE(calls[0].args[1].isNull());
+  EXPECT_EQ(calls[0].args[2], (objc::Value(objc::Dictionary{{"quantity", 2}, {"colour", "red"}})));
+}
+
 TEST_F(HostRequireTest, CallErrorsAreScriptErrorsTheScriptCanCatch) {
   const std::pair<const char*, const char*> cases[] = {
       {"host.require('nothing')", "no script module 'nothing' in the module configuration"},

@@ -190,7 +190,7 @@ void clearModuleCalls() {
 host::ModuleConfiguration testModuleConfiguration() {
   return {.modules = {{"shop", "TestShopIndexTarvik"}, {"bridge", "TestBridge"}},
           .hooks = {},
-          .options = {{"shop", "buy", "TestShopBuyJSONObject"}}};
+          .options = {{"shop", "buy", "TestShopBuyJSONObject", 2}}};
 }
 
 }  // namespace script::testing

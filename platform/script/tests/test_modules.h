@@ -39,7 +39,7 @@ struct ModuleCall {
 void registerTestModules();
 std::vector<ModuleCall> moduleCalls();
 void clearModuleCalls();
-// "shop" and "bridge" as above, with the options class of shop.buy.
+// "shop" and "bridge" as above, with the options class of shop.buy (its argument 2).
 host::ModuleConfiguration testModuleConfiguration();
 
 class TestShopBuyOptions : public objc::Object {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/foundation/url.h"
+#include "platform/script/duk_support.h"
 #include "platform/script/script_callbacks.h"
 #include "platform/script/tests/script_test.h"
 #include "platform/script/tests/test_modules.h"
@@ -183,6 +184,86 @@ TEST_F(ValueConversionTest, ValuesTooLargeToCarryAreRefusedBeforeTheyAreCopied) 
                 .asArray()
                 .size(),
             99000u);
+}
+
+TEST_F(ValueConversionTest, AnArrayLengthThatIsNoCountWithinTheLimitIsRefused) {
+  // Only a proxy can answer such a length; the array it stands for holds two elements.
+  auto proxy = [](const std::string& length) {
+    return "new Proxy([7, 8], {get: function (t, k) { return k === 'length' ? " + length +
+           " : t[k]; }})";
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"1e300", "an array of 1e+300 elements is too large (at most 100000 values in all)"},
+      {"Infinity", "an array of Infinity elements is too large (at most 100000 values in all)"},
+      {"100000", "an array of 100000 elements is too large (at most 100000 values in all)"},
+      {"NaN", "an array's length must be a whole number, not NaN"},
+      {"-1", "an array's length must be a whole number, not -1"},
+      {"-Infinity", "an array's length must be a whole number, not -Infinity"},
+      {"2.5", "an array's length must be a whole number, not 2.5"},
+      {"'2'", "an array's length must be a whole number, not a string"},
+      {"undefined", "an array's length must be a whole number, not undefined"},
+  };
+  for (const auto& [length, message] : cases) {
+    SCOPED_TRACE(length);
+    EXPECT_EQ(errorOf(proxy(length)), message);
+  }
+  // A length the proxy answers truly is read through it, element by element.
+  EXPECT_EQ(eval(proxy("2")), (objc::Value(objc::Array{7, 8})));
+  EXPECT_EQ(eval(proxy("1")), (objc::Value(objc::Array{7})));
+}
+
+TEST_F(ValueConversionTest, TextsAreCountedInUtf8AsTheyAreCarried) {
+  // The engine holds a character beyond the basic plane in six bytes; UTF-8 in four. 4 Mi
+  // emoji are 16 MiB in UTF-8, exactly the limit. (sim and the modules convert the same way:
+  // e2e/value_limits passes 11 MiB of emoji to both.)
+  eval("var emoji = '\\ud83d\\ude00'; for (var i = 0; i < 22; i++) emoji += emoji; 0");
+  objc::Value carried = eval("emoji");
+  ASSERT_TRUE(carried.isText());
+  EXPECT_EQ(carried.asText().size(), std::size_t{16} << 20);
+  EXPECT_EQ(carried.asText().substr(0, 4), "\xf0\x9f\x98\x80");
+  // One emoji less leaves room for a key of 4 bytes, not of 5.
+  eval("var fewer = emoji.slice(0, -2); 0");
+  EXPECT_TRUE(eval("({abcd: fewer})").isDictionary());
+  EXPECT_EQ(errorOf("({abcde: fewer})"),
+            "the value's texts and bytes are too large (at most 16 MiB in all)");
+}
+
+TEST_F(ValueConversionTest, TheUtf8SizeOfATextIsTheSizeOfItsConversion) {
+  const char* const texts[] = {
+      "",
+      "plain",
+      "\xED\xA0\xBD\xED\xB8\x80",  // a surrogate pair: four bytes in UTF-8
+      "a\xED\xA0\xBD\xED\xB8\x80\xED\xA0\xBD\xED\xB8\x81z",  // two pairs between letters
+      "\xED\xA0\xBD",              // a high surrogate alone stays as it is
+      "\xED\xB8\x80\xED\xA0\xBD",  // low before high: no pair
+      "\xED\xA0\xBD\xED\xB8",      // cut short
+      "\xED\x9F\xBF\xE2\x82\xAC",  // U+D7FF and the euro sign
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(detail::utf8Size(text), detail::cesuToUtf8(text).size());
+  }
+  EXPECT_EQ(detail::utf8Size("\xED\xA0\xBD\xED\xB8\x80"), 4u);
+}
+
+TEST_F(ValueConversionTest, ObjectsThatAreNoPlainObjectsAreNamedWithTheirArticle) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"new Error('x')", "an Error cannot be passed to native code"},
+      {"new URIError('x')", "a URIError cannot be passed to native code"},
+      {"new (function HTMLElement() {})()", "an HTMLElement cannot be passed to native code"},
+      {"new (function Update() {})()", "an Update cannot be passed to native code"},
+      {"new (function User() {})()", "a User cannot be passed to native code"},
+      {"new (function itemType() {})()", "an itemType cannot be passed to native code"},
+      {"new Number(1)", "a Number cannot be passed to native code"},
+      {"Object.create({a: 1})",
+       "an object that inherits from another object cannot be passed to native code (only "
+       "plain objects can)"},
+      {"Object.create(Object.create(null))", "an object cannot be passed to native code"},
+  };
+  for (const auto& [expression, message] : cases) {
+    SCOPED_TRACE(expression);
+    EXPECT_EQ(errorOf(expression), message);
+  }
 }
 
 TEST_F(ValueConversionTest, FunctionsBecomeCallbacksThatRunOnTheMainThread) {
