@@ -89,7 +89,7 @@ int deepLinkStatus(const SimFields& fields) {
     throw std::invalid_argument("unknown deep-link status '" + value.asText() +
                                 "' (known: found, notFound, failure, or a number)");
   }
-  return fields.field("status").number<int>(0, fields.name("status"));
+  return simNumber<int>(fields.field("status"), 0, fields.name("status"));
 }
 
 objc::Value deliverDeepLink(const objc::ArgumentReader& in) {

@@ -66,7 +66,7 @@ std::optional<std::string> SimFields::optionalText(std::string_view key) const {
 }
 
 std::int64_t SimFields::integer(std::string_view key) const {
-  return field(key).number<std::int64_t>(0, name(key));
+  return simNumber<std::int64_t>(field(key), 0, name(key));
 }
 
 bool SimFields::flag(std::string_view key) const {

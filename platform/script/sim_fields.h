@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/foundation/error.h"
 #include "platform/objc/argument_reader.h"
@@ -51,6 +52,24 @@ class SimFields {
   objc::Dictionary object_;
   std::string what_;
 };
+
+// A number at argument `index` of `in`, by the argument reader's rules, except that a truth
+// value is refused: the script wrote `true`, not a number, although the platform carries both
+// alike.
+template <class T>
+T simNumber(const objc::ArgumentReader& in, std::size_t index, std::string_view name) {
+  if (in.raw(index).isBool())
+    in.refuse(index, name, std::is_floating_point_v<T> ? "a number" : "a whole number");
+  return in.number<T>(index, name);
+}
+// The same, or none when absent.
+template <class T>
+std::optional<T> optionalSimNumber(const objc::ArgumentReader& in, std::size_t index,
+                                   std::string_view name) {
+  if (in.isAbsent(index))
+    return std::nullopt;
+  return simNumber<T>(in, index, name);
+}
 
 // A platform error from argument `index` of `in`: a text is the error's description; an
 // object {domain, code, message} gives any of them, the others taking the defaults. Anything

@@ -133,7 +133,7 @@ objc::Value rotate(const objc::ArgumentReader& in) {
     throw std::invalid_argument("unknown orientation '" + name +
                                 "' (known: " + namesOf(kOrientations) + ")");
   }
-  OperatingSystem::rotate(in.number<std::int64_t>(0, "the orientation"));
+  OperatingSystem::rotate(simNumber<std::int64_t>(in, 0, "the orientation"));
   return {};
 }
 

@@ -3,8 +3,12 @@
 //   sim.picker.shown()        the picker on screen {documentTypes, mode, allowsMultipleSelection},
 //                             or null
 //   sim.picker.whenShown(fn)  fn(that) once a picker is on screen
+//   sim.picker.count()        how many pickers are on screen (one may cover another)
 //   sim.picker.pick(files)    the user picks these documents (a list, or one); the picker goes
 //   sim.picker.cancel()       the user cancels; the picker goes
+//
+// "The picker" is the top-most one, the one the user's finger reaches: a picker covered by
+// another is reached once the one over it has gone.
 //
 // A document is
 //   "path"                           a file the app bundle ships (relative to the bundle), or
@@ -17,6 +21,7 @@
 // Picking or cancelling with no picker on screen, or picking a file that does not exist, is an
 // error.
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -81,41 +86,50 @@ fs::path userDocumentsFolder() {
   return documentsFolder();
 }
 
-std::shared_ptr<UIDocumentPickerViewController> findPicker(
-    const std::shared_ptr<uikit::UIViewController>& controller, int depth) {
+using PickerRef = std::shared_ptr<UIDocumentPickerViewController>;
+
+// The pickers in `controller`'s hierarchy, each once: a picker before those presented over it.
+void collectPickers(const std::shared_ptr<uikit::UIViewController>& controller, int depth,
+                    std::vector<PickerRef>& found) {
   if (!controller || depth > kMaxDepth)
-    return nullptr;
-  if (auto picker = std::dynamic_pointer_cast<UIDocumentPickerViewController>(controller))
-    return picker;
+    return;
+  if (auto picker = std::dynamic_pointer_cast<UIDocumentPickerViewController>(controller)) {
+    if (std::find(found.begin(), found.end(), picker) == found.end())
+      found.push_back(std::move(picker));
+  }
   if (auto navigation = std::dynamic_pointer_cast<uikit::UINavigationController>(controller)) {
-    for (const auto& child : navigation->viewControllers()) {
-      if (auto picker = findPicker(child, depth + 1))
-        return picker;
-    }
+    for (const auto& child : navigation->viewControllers())
+      collectPickers(child, depth + 1, found);
   }
-  return findPicker(controller->presentedViewController(), depth + 1);
+  collectPickers(controller->presentedViewController(), depth + 1, found);
 }
 
-// The picker on screen: presented over the app's screen or over a window's controllers.
-std::shared_ptr<UIDocumentPickerViewController> pickerOnScreen() {
-  if (auto picker = findPicker(host::HostPlatform::activeViewController(), 0))
-    return picker;
-  for (const auto& window : uikit::UIApplication::sharedApplication()->windows()) {
-    if (auto picker = findPicker(window->rootViewController(), 0))
-      return picker;
-  }
-  return nullptr;
+// The pickers on screen, presented over the app's screen or over a window's controllers. A
+// picker the user picked in or cancelled is gone at once: only pickers that will still answer
+// the user are here.
+std::vector<PickerRef> pickersOnScreen() {
+  std::vector<PickerRef> found;
+  collectPickers(host::HostPlatform::activeViewController(), 0, found);
+  for (const auto& window : uikit::UIApplication::sharedApplication()->windows())
+    collectPickers(window->rootViewController(), 0, found);
+  return found;
 }
 
-std::shared_ptr<UIDocumentPickerViewController> requirePicker() {
-  auto picker = pickerOnScreen();
+// The picker the user's finger reaches: the top-most, over any picker it covers.
+PickerRef topPicker() {
+  auto pickers = pickersOnScreen();
+  return pickers.empty() ? nullptr : pickers.back();
+}
+
+PickerRef requirePicker() {
+  auto picker = topPicker();
   if (!picker)
     throw std::logic_error("no document picker is on screen");
   return picker;
 }
 
 std::optional<objc::Value> shownDetails() {
-  auto picker = pickerOnScreen();
+  auto picker = topPicker();
   if (!picker)
     return std::nullopt;
   objc::Array types(picker->documentTypes().begin(), picker->documentTypes().end());
@@ -220,6 +234,8 @@ void rememberBundle(const fs::path& bundle) {
           .add("shown",
                [](const objc::ArgumentReader&) { return shownDetails().value_or(objc::Null{}); })
           .add("whenShown", simWaitFunction("a document picker on screen", shownDetails))
+          .add("count",
+               [](const objc::ArgumentReader&) { return objc::Value(pickersOnScreen().size()); })
           .add("pick", pick)
           .add("cancel", cancel));
   return true;

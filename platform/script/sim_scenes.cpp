@@ -74,7 +74,7 @@ objc::Value disconnectScene(const objc::ArgumentReader& in) {
       OperatingSystem::disconnectScene(scene);
     return {};
   }
-  std::int64_t index = in.number<std::int64_t>(0, "the scene's place");
+  std::int64_t index = simNumber<std::int64_t>(in, 0, "the scene's place");
   if (index < 0 || static_cast<std::size_t>(index) >= connected.size()) {
     throw std::invalid_argument("there is no scene at place " + std::to_string(index) + " (" +
                                 std::to_string(connected.size()) + " connected)");

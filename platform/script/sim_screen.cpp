@@ -66,7 +66,7 @@ uikit::UIKeyboardType keyboardFrom(const SimFields& node) {
     }
     throw std::invalid_argument("unknown keyboard '" + value.asText() + "'");
   }
-  return node.field("keyboard").number<std::int64_t>(0, node.name("keyboard"));
+  return simNumber<std::int64_t>(node.field("keyboard"), 0, node.name("keyboard"));
 }
 
 objc::Value keyboardName(uikit::UIKeyboardType type) {

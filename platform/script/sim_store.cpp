@@ -100,7 +100,7 @@ std::uint64_t idFrom(const SimFields& fields, std::string_view key) {
   const objc::Value& value = fields.at(key);
   std::uint64_t id = 0;
   if (value.isNumber())
-    id = fields.field(key).number<std::uint64_t>(0, fields.name(key));
+    id = simNumber<std::uint64_t>(fields.field(key), 0, fields.name(key));
   if (value.isText()) {
     const std::string& text = value.asText();
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
@@ -114,7 +114,7 @@ std::uint64_t idFrom(const SimFields& fields, std::string_view key) {
 
 // Milliseconds since 1970 in field `key`, as seconds.
 std::optional<double> secondsFrom(const SimFields& fields, std::string_view key) {
-  auto milliseconds = fields.field(key).optionalNumber<double>(0, fields.name(key));
+  auto milliseconds = optionalSimNumber<double>(fields.field(key), 0, fields.name(key));
   if (!milliseconds)
     return std::nullopt;
   return *milliseconds / 1000.0;
@@ -335,7 +335,7 @@ objc::Value setClock(const objc::ArgumentReader& in) {
       throw std::invalid_argument("'" + time.asText() +
                                   "' is not a time such as \"2026-05-01T09:00:00Z\"");
     StoreTestSession::setClock(*seconds);
-  } else if (time.isNumber()) {
+  } else if (time.isNumber() && !time.isBool()) {
     StoreTestSession::setClock(in.number<double>(0, "the time") / 1000.0);
   } else {
     in.refuse(0, "the time", "a text, milliseconds since 1970 or null");

@@ -10,6 +10,7 @@
 #include "platform/adsupport/tracking_manager.h"
 #include "platform/foundation/uuid.h"
 #include "platform/objc/runtime.h"
+#include "platform/script/sim_fields.h"
 #include "platform/script/sim_waits.h"
 
 namespace script {
@@ -37,7 +38,7 @@ ATTrackingManagerAuthorizationStatus statusFrom(const objc::ArgumentReader& in) 
     throw std::invalid_argument("unknown tracking status '" + in.raw(0).asText() +
                                 "' (known: notDetermined, restricted, denied, authorized)");
   }
-  return in.number<ATTrackingManagerAuthorizationStatus>(0, "the tracking status");
+  return simNumber<ATTrackingManagerAuthorizationStatus>(in, 0, "the tracking status");
 }
 
 objc::Value statusName(ATTrackingManagerAuthorizationStatus status) {

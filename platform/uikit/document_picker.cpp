@@ -90,6 +90,12 @@ void UIDocumentPickerViewController::dismissForUser(std::string_view action) {
     throw std::logic_error("the user cannot " + std::string(action) +
                            " in a document picker that is not on screen");
   }
+  // Dismissing a controller that presents another would take only what lies above it away:
+  // the user reaches the picker only when nothing covers it.
+  if (presentedViewController()) {
+    throw std::logic_error("the user cannot " + std::string(action) +
+                           " in a document picker that another controller covers");
+  }
   dismissViewControllerAnimated(true);
 }
 

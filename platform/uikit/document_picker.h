@@ -61,9 +61,10 @@ class UIDocumentPickerViewController : public UIViewController {
   // The user picks `urls` (any list, also none or several: the delegate must cope with what
   // the platform hands over). The picker is dismissed at once and the delegate hears the pick
   // on a later turn of the main loop. Throws std::logic_error when the picker is not on
-  // screen.
+  // screen, or when a controller presented over it covers it (the user acts on the top-most).
   void userPicks(std::vector<std::shared_ptr<foundation::NSURL>> urls);
-  // The user cancels: dismissed at once, the delegate hears it on a later turn.
+  // The user cancels: dismissed at once, the delegate hears it on a later turn. Refused as
+  // userPicks is.
   void userCancels();
 
  private:

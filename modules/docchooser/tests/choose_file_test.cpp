@@ -5,7 +5,10 @@
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "modules/docchooser/choose_file.h"
 #include "modules/docchooser/chooser_state.h"
@@ -259,6 +262,58 @@ TEST_F(TwoChoicesTest, ACoveredPickerThatIsCancelledLetsItsChoiceGo) {
   pumpUntilIdle();
   EXPECT_TRUE(firstOptionsHeld.expired());
   EXPECT_TRUE(answers.empty());
+}
+
+// The user reaches only the top picker, so the second call's picker is done first; whatever
+// the user does in each, each call is answered once or, after a cancel, not at all, and no
+// picker is left on screen.
+TEST_F(TwoChoicesTest, EachCallIsAnsweredOnceWhateverTheUserDoesInEachPicker) {
+  struct Order {
+    bool pickOnTop;
+    bool pickUnder;
+  };
+  const Order orders[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  // The user picks `name` in `picker`, or cancels it.
+  auto act = [this](const std::shared_ptr<Picker>& picker, bool pick, const std::string& name,
+                    const std::string& content) {
+    if (pick)
+      picker->userPicks({document(name, content)});
+    else
+      picker->userCancels();
+  };
+  for (const Order& order : orders) {
+    SCOPED_TRACE(std::string(order.pickOnTop ? "pick" : "cancel") + "/" +
+                 (order.pickUnder ? "pick" : "cancel"));
+    answers.clear();
+    // The first call answers through success, the second through complete.
+    openTwoChoices({"success"}, {"complete"});
+    EXPECT_THROW(first->userPicks({document("a.txt", "a")}), std::logic_error);
+    EXPECT_EQ(first->presentedViewController(), second);
+
+    act(second, order.pickOnTop, "top.txt", "top");
+    EXPECT_EQ(shown->presentedViewController(), first);
+    pumpUntilIdle();
+    act(first, order.pickUnder, "under.txt", "under!");
+    EXPECT_EQ(shown->presentedViewController(), nullptr);
+    pumpUntilIdle();
+
+    std::vector<std::string> expected;
+    if (order.pickOnTop)
+      expected.push_back("complete");
+    if (order.pickUnder)
+      expected.push_back("success");
+    std::vector<std::string> got;
+    for (const Answer& answer : answers)
+      got.push_back(answer.function);
+    EXPECT_EQ(got, expected);
+    for (const Answer& answer : answers) {
+      if (answer.function == "complete")
+        expectResult(answer, 3, "file://" + copyPath("top.txt"));
+      else
+        expectResult(answer, 6, "file://" + copyPath("under.txt"));
+    }
+    EXPECT_TRUE(firstOptionsHeld.expired());  // nothing keeps the first choice now
+  }
 }
 
 TEST_F(ChooserTest, CallsFromManyThreadsEachShowAPickerThatStaysAnswerable) {

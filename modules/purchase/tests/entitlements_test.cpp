@@ -59,6 +59,26 @@ TEST_F(EntitlementsTest, OnlyVerifiedEntitlementsThatAreNeitherRevokedNorUpgrade
   EXPECT_TRUE(StoreTestSession::finishedTransactionIDs().empty());
 }
 
+// The store counts a refund from its date on, so a revocation the clock has not reached yet
+// leaves the transaction among the store's current entitlements; the module leaves out every
+// transaction that carries a revocation date, whatever the date.
+TEST_F(EntitlementsTest, ARevocationLaterThanTheStoresClockIsLeftOutThoughTheStoreCountsIt) {
+  auto entitled = [](storekit::TransactionSpec spec) {
+    spec.currentEntitlement = true;
+    spec.unfinished = false;
+    return StoreTestSession::addTransaction(std::move(spec));
+  };
+  StoreTestSession::setClock(1800000000.0);
+  entitled({.productID = "noads", .id = 21, .revocationDate = 1900000000.0});
+  entitled({.productID = "pro.month", .id = 22});
+  EXPECT_EQ(StoreTestSession::currentEntitlementIDs(), (std::vector<std::uint64_t>{21, 22}));
+
+  objc::Dictionary answer = entitlements();
+  const objc::Array& listed = answer.get("transactions").asArray();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].asDictionary().get("transactionId"), objc::Value("22"));
+}
+
 TEST_F(EntitlementsTest, AFailedSyncAnswersTheDescriptionWithoutAListing) {
   StoreTestSession::addTransaction({.productID = "noads", .currentEntitlement = true});
   StoreTestSession::failNextSync(

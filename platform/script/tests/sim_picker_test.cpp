@@ -131,6 +131,50 @@ TEST_F(SimPickerTest, TheUserCancels) {
   EXPECT_EQ(errorOf("sim.picker.cancel()"), "sim.picker.cancel: no document picker is on screen");
 }
 
+// Two pickers, the second over the first, as for two choices made at once: the user acts on
+// the one on top, then on the one it covered. Each picker tells its own delegate, once, and
+// nothing is left on screen.
+TEST_F(SimPickerTest, TheUserActsOnTheTopPickerThenOnTheOneItCovered) {
+  struct Order {
+    const char* top;
+    const char* under;
+  };
+  const Order orders[] = {
+      {"pick", "pick"}, {"pick", "cancel"}, {"cancel", "pick"}, {"cancel", "cancel"}};
+  auto act = [](const std::string& action) {
+    return action == "pick" ? "sim.picker.pick('files/invoice.txt');" : "sim.picker.cancel();";
+  };
+  auto heard = [](const PickerTestDelegate& d) { return d.picks + d.cancels; };
+  for (const auto& order : orders) {
+    SCOPED_TRACE(std::string(order.top) + "/" + order.under);
+    showPicker();
+    auto lowerDelegate = delegate;
+    auto upperDelegate = makeDelegate();
+    auto upper = std::make_shared<uikit::UIDocumentPickerViewController>(
+        std::vector<std::string>{uikit::kUTTypeData}, uikit::UIDocumentPickerModeImport);
+    upper->setDelegate(upperDelegate);
+    picker->presentViewController(upper, true);
+
+    EXPECT_EQ(eval("sim.picker.count()"), objc::Value(2));
+    EXPECT_EQ(eval("sim.picker.shown().mode"), objc::Value("import"));  // the top one
+    eval(act(order.top));
+    EXPECT_EQ(eval("sim.picker.count()"), objc::Value(1));
+    EXPECT_EQ(eval("sim.picker.shown().mode"), objc::Value("open"));
+    eval(act(order.under));
+    EXPECT_EQ(eval("sim.picker.count()"), objc::Value(0));
+    EXPECT_EQ(eval("sim.picker.shown()"), objc::Value(objc::Null{}));
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+
+    ASSERT_TRUE(pumpUntil([&] { return heard(*lowerDelegate) + heard(*upperDelegate) == 2; }));
+    pumpUntilIdle();
+    EXPECT_EQ(upperDelegate->picks, order.top == std::string("pick") ? 1 : 0);
+    EXPECT_EQ(heard(*upperDelegate), 1);
+    EXPECT_EQ(lowerDelegate->picks, order.under == std::string("pick") ? 1 : 0);
+    EXPECT_EQ(heard(*lowerDelegate), 1);
+    delegate = makeDelegate();
+  }
+}
+
 TEST_F(SimPickerTest, DocumentsThatCannotBePickedAreScriptErrors) {
   showPicker();
   const std::pair<const char*, const char*> cases[] = {

@@ -205,6 +205,39 @@ TEST_F(SimTest, BadArgumentsAreScriptErrorsNamingTheFunction) {
   EXPECT_FALSE(status_.has_value());
 }
 
+// The platform carries truth values as numbers; a script's `true` is still not one.
+TEST_F(SimTest, TruthValuesAreRefusedWhereANumberIsTaken) {
+  constexpr const char* kWhole = "must be a whole number, not a truth value";
+  const std::pair<const char*, std::string> cases[] = {
+      {"sim.store.setClock(true)",
+       "sim.store.setClock: argument 1 (the time) must be a text, milliseconds since 1970 or "
+       "null, not a truth value"},
+      {"sim.store.addTransaction({productId: 'coins', purchaseDate: false})",
+       "sim.store.addTransaction: argument 1 (the transaction's purchaseDate) must be a number, "
+       "not a truth value"},
+      {"sim.store.addTransaction({productId: 'coins', transactionId: true})",
+       std::string("sim.store.addTransaction: argument 1 (the transaction's transactionId) ") +
+           kWhole},
+      {"sim.store.failNextSync({code: true})",
+       std::string("sim.store.failNextSync: argument 1 (the error's code) ") + kWhole},
+      {"sim.os.rotate(true)", std::string("sim.os.rotate: argument 1 (the orientation) ") + kWhole},
+      {"sim.os.disconnectScene(false)",
+       std::string("sim.os.disconnectScene: argument 1 (the scene's place) ") + kWhole},
+      {"sim.os.setTrackingStatus(true)",
+       std::string("sim.os.setTrackingStatus: argument 1 (the tracking status) ") + kWhole},
+      {"sim.screen.show({type: 'textField', keyboard: true})",
+       std::string("sim.screen.show: argument 1 (a view's keyboard) ") + kWhole},
+      {"sim.appsflyer.deliverDeepLink({status: true})",
+       std::string("sim.appsflyer.deliverDeepLink: argument 1 (the deep-link result's status) ") +
+           kWhole},
+  };
+  for (const auto& [call, message] : cases) {
+    SCOPED_TRACE(call);
+    EXPECT_EQ(errorOf(call), message);
+  }
+  EXPECT_FALSE(status_.has_value());
+}
+
 TEST_F(SimTest, TheScreenIsAViewTreeOfTheActiveViewController) {
   ASSERT_TRUE(run(R"(
     sim.screen.show({children: [

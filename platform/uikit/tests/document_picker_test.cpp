@@ -134,6 +134,30 @@ TEST_F(DocumentPickerTest, TheUserActsOnlyOnAPickerOnScreen) {
   EXPECT_EQ(delegate->calls.size(), 1u);
 }
 
+TEST_F(DocumentPickerTest, APickerUnderAnotherIsOutOfReachUntilTheTopOneGoes) {
+  auto lower = presentPicker();
+  auto upperDelegate = std::make_shared<PickerDelegate>();
+  auto upper = std::make_shared<UIDocumentPickerViewController>(
+      std::vector<std::string>{kUTTypeData}, UIDocumentPickerModeOpen);
+  upper->setDelegate(upperDelegate);
+  lower->presentViewController(upper, true);
+
+  EXPECT_THROW(lower->userPicks({}), std::logic_error);
+  EXPECT_THROW(lower->userCancels(), std::logic_error);
+  EXPECT_EQ(lower->presentedViewController(), upper);  // the refusals took nothing away
+
+  upper->userPicks({NSURL::fileURLWithPath("/docs/b.txt")});
+  EXPECT_EQ(presenter->presentedViewController(), lower);  // only the picked one went
+  EXPECT_EQ(lower->presentedViewController(), nullptr);
+  lower->userCancels();
+  EXPECT_EQ(presenter->presentedViewController(), nullptr);
+  pump();
+  ASSERT_EQ(upperDelegate->calls.size(), 1u);
+  EXPECT_EQ(upperDelegate->calls[0].selector, kDidPickDocumentsSelector);
+  ASSERT_EQ(delegate->calls.size(), 1u);
+  EXPECT_EQ(delegate->calls[0].selector, kWasCancelledSelector);
+}
+
 TEST_F(DocumentPickerTest, IsPreparedOffTheMainThreadAndKnownToTheRuntime) {
   std::shared_ptr<UIDocumentPickerViewController> picker;
   testing_support::runOnOtherThread([&] {
