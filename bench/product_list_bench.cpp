@@ -226,7 +226,6 @@ std::string moduleProductList(const std::vector<storekit::Product>& products) {
 }
 
 void ours(benchmark::State& state) {
-  uikit::OperatingSystem::setSystemVersion("26.4");
   const auto& products = storeProducts();
   for (auto _ : state) {
     std::string answer = moduleProductList(products);
@@ -247,6 +246,8 @@ void baseline(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A system with pricing terms: both sides read them.
+  uikit::OperatingSystem::setSystemVersion("26.4");
   lanthor_bench::addRow(
       {"product_list", "product list of 100 built from the store's products and written", 2.0});
   benchmark::RegisterBenchmark("product_list/ours", ours);
