@@ -157,7 +157,8 @@ TEST_F(MarkingTest, TheRuntimeSaysWhichViewsAreFieldsAsOfEachWalk) {
   auto field = std::make_shared<PhoneField>();
   auto lookalike = std::make_shared<FieldLookalike>();
   auto numbered = std::make_shared<NumberedField>();
-  auto root = containing({field, lookalike, numbered});
+  // The numbered field first: no view asked by its name comes before it in the walk.
+  auto root = containing({numbered, field, lookalike});
   // Until its class is registered as a text field's, the runtime knows no field here, walked
   // once or again.
   EXPECT_EQ(markTextFields(*root), 0);
