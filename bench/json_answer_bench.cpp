@@ -136,7 +136,10 @@ void writeRapid(rapidjson::Writer<rapidjson::StringBuffer>& writer, const objc::
 }
 
 std::string rapidText(const objc::Value& value) {
-  rapidjson::StringBuffer buffer;
+  // Kept between calls at the size it has grown to, as the platform writer keeps its own: a
+  // new buffer per call would pay for growing (and at times page faults) ours never pays.
+  thread_local rapidjson::StringBuffer buffer;
+  buffer.Clear();
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   writeRapid(writer, value);
   return std::string(buffer.GetString(), buffer.GetSize());

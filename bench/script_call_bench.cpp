@@ -4,6 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <duktape.h>
+#include <time.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -14,6 +18,7 @@
 #include "platform/host/module_configuration.h"
 #include "platform/host/module_host.h"
 #include "platform/script/script_engine.h"
+#include "platform/uikit/operating_system.h"
 
 namespace {
 
@@ -50,6 +55,42 @@ void calls(benchmark::State& state, const char* call) {
   state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
 
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+std::string loopOf(const std::string& body) {
+  return "(function () { for (var i = 0; i < " + std::to_string(kCallsPerIteration) + "; i++) { " +
+         body + "; } })()";
+}
+
+// Runs `call` kCallsPerIteration times per iteration, each after the system version changed,
+// so that every support information is made afresh. The changes are made by a native function
+// of the bench whose loop alone is timed too and taken off: what is left is the calls.
+void callsAfterVersionChanges(benchmark::State& state, const char* call) {
+  auto engine = makeEngine();
+  engine->pushNative("changeSystemVersion", [next = std::size_t{0}](duk_context*) mutable {
+    uikit::OperatingSystem::setSystemVersion(next++ % 2 ? "17.0" : "26.4");
+    return 0;
+  });
+  duk_put_global_string(engine->context(), "changeSystemVersion");
+  std::string withCalls = loopOf(std::string("changeSystemVersion(); ") + call);
+  std::string changesAlone = loopOf("changeSystemVersion()");
+  for (auto _ : state) {
+    double start = threadSeconds();
+    engine->evaluate(withCalls);
+    double middle = threadSeconds();
+    engine->evaluate(changesAlone);
+    double end = threadSeconds();
+    state.SetIterationTime(std::max(0.0, (middle - start) - (end - middle)));
+  }
+  if (engine->hasEnded())
+    state.SkipWithError("the script run ended");
+  state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,11 +98,21 @@ int main(int argc, char** argv) {
                          "script → isPhoneHintSupported → answer, per call", 4.0});
   lanthor_bench::addRow(
       {"script_call/sk2GetSupportInfo", "script → sk2GetSupportInfo → answer, per call", 8.0});
+  lanthor_bench::addRow({"script_call/sk2GetSupportInfo/fresh",
+                         "script → sk2GetSupportInfo → answer made afresh (the system version "
+                         "changed), per call",
+                         8.0});
   using benchmark::RegisterBenchmark;
   RegisterBenchmark("script_call/isPhoneHintSupported/ours", calls,
                     "phonehint.isPhoneHintSupported()");
   RegisterBenchmark("script_call/isPhoneHintSupported/baseline", calls, "empty()");
   RegisterBenchmark("script_call/sk2GetSupportInfo/ours", calls, "purchase.sk2GetSupportInfo()");
   RegisterBenchmark("script_call/sk2GetSupportInfo/baseline", calls, "empty()");
+  RegisterBenchmark("script_call/sk2GetSupportInfo/fresh/ours", callsAfterVersionChanges,
+                    "purchase.sk2GetSupportInfo()")
+      ->UseManualTime();
+  RegisterBenchmark("script_call/sk2GetSupportInfo/fresh/baseline", callsAfterVersionChanges,
+                    "empty()")
+      ->UseManualTime();
   return lanthor_bench::runMain(argc, argv);
 }

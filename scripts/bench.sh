@@ -15,7 +15,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target lanthor_benchmarks -- -j "${BENCH_BUILD_JOBS:-3}"
 
 programs=(bench_json_answer bench_marking_walk bench_listener bench_script_call bench_main_queue
-  bench_document_copy)
+  bench_document_copy bench_product_list bench_object_conversion)
 if $quick; then
   export LANTHOR_BENCH_QUICK=1
   args=(--benchmark_min_time=0.01 --benchmark_repetitions=1)

@@ -42,13 +42,9 @@ struct SupportInfoAnswer {
   std::string text;     // guarded by mutex; empty until first written
 };
 
-// The support information for a system version.
-std::string supportInfoFor(const std::string& version) {
-  bool commitmentSupported = uikit::parseSystemVersion(version).value_or(uikit::SystemVersion{}) >=
-                             uikit::SystemVersion{26, 4, 0};
-  std::string_view reason =
-      commitmentSupported ? "ok" : failures::kCommitmentRequiresNewerSystem.text;
-  return VeltoSK2Native::answerText(objc::Dictionary{
+objc::Dictionary supportInfoRecord(std::string_view version, bool commitmentSupported) {
+  std::string_view reason = commitmentSupported ? "ok" : failures::kCommitmentRequiresNewerSystem.text;
+  return objc::Dictionary{
       {"code", 0},
       {"message", "ok"},
       {"platform", "ios"},
@@ -57,7 +53,44 @@ std::string supportInfoFor(const std::string& version) {
       {"commitmentSupported", commitmentSupported},
       {"minCommitmentOS", texts::kMinCommitmentOS},
       {"reason", reason},
-  });
+  };
+}
+
+// The support information's text before and after the version's: the whole answer written
+// once with an empty version, cut around it. Empty when that text is not found.
+struct SupportInfoFrame {
+  std::string before;
+  std::string after;
+};
+
+SupportInfoFrame frameFor(bool commitmentSupported) {
+  std::string whole = VeltoSK2Native::answerText(supportInfoRecord("", commitmentSupported));
+  constexpr std::string_view kEmptyVersion = R"("systemVersion":"")";
+  std::size_t at = whole.find(kEmptyVersion);
+  if (at == std::string::npos)
+    return {};
+  at += kEmptyVersion.size() - 2;  // at the empty text's quotes
+  return {whole.substr(0, at), whole.substr(at + 2)};
+}
+
+// The support information for a system version. The version changes seldom, but the first
+// answer of a run pays for it: only the version's own text is written each time, between
+// the rest written once.
+std::string supportInfoFor(const std::string& version) {
+  bool commitmentSupported = uikit::parseSystemVersion(version).value_or(uikit::SystemVersion{}) >=
+                             uikit::SystemVersion{26, 4, 0};
+  static const SupportInfoFrame frames[] = {frameFor(false), frameFor(true)};
+  const SupportInfoFrame& frame = frames[commitmentSupported ? 1 : 0];
+  auto versionText = foundation::JSONSerialization::dataWithJSONObject(
+      objc::Value(version), foundation::NSJSONWritingFragmentsAllowed);
+  if (frame.before.empty() || !versionText)
+    return VeltoSK2Native::answerText(supportInfoRecord(version, commitmentSupported));
+  std::string text;
+  text.reserve(frame.before.size() + versionText.value->size() + frame.after.size());
+  text += frame.before;
+  text += *versionText.value;
+  text += frame.after;
+  return text;
 }
 
 SupportInfoAnswer& lastSupportInfo() {

@@ -40,16 +40,19 @@ objc::Dictionary pricingTermRecord(const storekit::PricingTerms& term, bool& mon
     plan = "upFront";
   }
   const storekit::CommitmentInfo& commitment = term.commitmentInfo;
-  return objc::Dictionary{
-      {"billingPlanType", plan},
-      {"billingDisplayPrice", term.billingDisplayPrice},
-      {"billingPrice", term.billingPrice.doubleValue()},
-      {"commitmentDisplayPrice", commitment.displayPrice},
-      {"commitmentPrice", commitment.price.doubleValue()},
-      {"commitmentPeriodUnit", unitText(commitment.period.unit)},
-      {"commitmentPeriodValue", static_cast<std::int64_t>(commitment.period.value)},
-      {"offerCount", static_cast<std::int64_t>(term.subscriptionOffers.size())},
-  };
+  // Set one by one, each key and value is made once in its place; a listed entry would be
+  // made in the list and then copied.
+  objc::Dictionary record;
+  record.reserve(8);
+  record.set("billingPlanType", plan);
+  record.set("billingDisplayPrice", term.billingDisplayPrice);
+  record.set("billingPrice", term.billingPrice.doubleValue());
+  record.set("commitmentDisplayPrice", commitment.displayPrice);
+  record.set("commitmentPrice", commitment.price.doubleValue());
+  record.set("commitmentPeriodUnit", unitText(commitment.period.unit));
+  record.set("commitmentPeriodValue", static_cast<std::int64_t>(commitment.period.value));
+  record.set("offerCount", static_cast<std::int64_t>(term.subscriptionOffers.size()));
+  return record;
 }
 
 }  // namespace
@@ -57,15 +60,16 @@ objc::Dictionary pricingTermRecord(const storekit::PricingTerms& term, bool& mon
 objc::Dictionary VeltoSK2Native::productDict(const storekit::Product& product) {
   // One reading for every test and every gated member below.
   uikit::SystemVersionReading reading;
-  objc::Dictionary record{
-      {"productId", product.id()},
-      {"displayName", product.displayName()},
-      {"description", product.description()},
-      {"displayPrice", product.displayPrice()},
-      {"price", product.price().doubleValue()},
-      {"currencyCode", currencyCode(product)},
-      {"type", product.type().rawValue},
-  };
+  // Set one by one, as the pricing terms are.
+  objc::Dictionary record;
+  record.reserve(12);
+  record.set("productId", product.id());
+  record.set("displayName", product.displayName());
+  record.set("description", product.description());
+  record.set("displayPrice", product.displayPrice());
+  record.set("price", product.price().doubleValue());
+  record.set("currencyCode", currencyCode(product));
+  record.set("type", product.type().rawValue);
   objc::Array terms;
   bool monthly = false;
   if (auto subscription = product.subscription()) {

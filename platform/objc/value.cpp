@@ -1,7 +1,7 @@
 #include "platform/objc/value.h"
 
-#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "platform/objc/object.h"
@@ -245,37 +245,142 @@ bool operator==(const Value& a, const Value& b) {
   return false;
 }
 
+namespace {
+std::uint32_t hashOf(std::string_view key) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+}
+}  // namespace
+
+std::size_t Dictionary::slotOf(std::string_view key, std::uint32_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const Slot& here = slots_[slot];
+    if (here.position == 0 || (here.hash == hash && entries_[here.position - 1].first == key))
+      return slot;
+  }
+}
+
+std::size_t Dictionary::positionOf(std::string_view key) const {
+  if (slots_.empty()) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].first == key)
+        return i;
+    }
+    return entries_.size();
+  }
+  const Slot& slot = slots_[slotOf(key, hashOf(key))];
+  return slot.position == 0 ? entries_.size() : slot.position - 1;
+}
+
+void Dictionary::reindex() {
+  if (entries_.size() < kIndexedFrom) {
+    slots_.clear();
+    slots_.shrink_to_fit();
+    return;
+  }
+  // The hashes already known are kept by position, so growing hashes no key again.
+  std::vector<std::uint32_t> hashes(entries_.size());
+  std::vector<bool> known(entries_.size());
+  for (const Slot& slot : slots_) {
+    if (slot.position != 0 && slot.position <= entries_.size()) {
+      hashes[slot.position - 1] = slot.hash;
+      known[slot.position - 1] = true;
+    }
+  }
+  std::size_t size = 2 * kIndexedFrom;
+  while (size <= 2 * entries_.size())
+    size *= 2;
+  slots_.assign(size, Slot{});
+  const std::size_t mask = size - 1;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    std::uint32_t hash = known[i] ? hashes[i] : hashOf(entries_[i].first);
+    std::size_t slot = hash & mask;
+    while (slots_[slot].position != 0)
+      slot = (slot + 1) & mask;
+    slots_[slot] = Slot{static_cast<std::uint32_t>(i + 1), hash};
+  }
+}
+
+template <class Key, class Item>
+void Dictionary::put(Key&& key, Item&& value) {
+  std::uint32_t hash = 0;
+  std::size_t slot = 0;
+  std::size_t position;
+  if (slots_.empty()) {
+    position = positionOf(key);
+  } else {
+    hash = hashOf(key);
+    slot = slotOf(key, hash);
+    position = slots_[slot].position == 0 ? entries_.size() : slots_[slot].position - 1;
+  }
+  if (position < entries_.size()) {
+    entries_[position].second = std::forward<Item>(value);
+    return;
+  }
+  entries_.emplace_back(std::forward<Key>(key), std::forward<Item>(value));
+  if (slots_.empty()) {
+    if (entries_.size() >= kIndexedFrom)
+      reindex();
+    return;
+  }
+  slots_[slot] = Slot{static_cast<std::uint32_t>(entries_.size()), hash};
+  if (2 * entries_.size() >= slots_.size())
+    reindex();
+}
+
 Dictionary::Dictionary(std::initializer_list<Entry> entries) {
   entries_.reserve(entries.size());
-  for (const auto& [k, v] : entries)
-    set(k, v);
+  // Each listed entry is copied once, straight into its place.
+  for (const Entry& entry : entries)
+    put(entry.first, entry.second);
 }
 
 void Dictionary::set(std::string key, Value value) {
-  for (auto& entry : entries_) {
-    if (entry.first == key) {
-      entry.second = std::move(value);
-      return;
+  put(std::move(key), std::move(value));
+}
+
+void Dictionary::unindex(std::size_t slot, std::size_t position) {
+  // Backward-shift deletion: each later slot of the run whose home lies outside the gap's
+  // reach moves into the gap, so that every run stays unbroken for slotOf.
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t gap = slot;
+  for (std::size_t next = (gap + 1) & mask; slots_[next].position != 0; next = (next + 1) & mask) {
+    std::size_t home = slots_[next].hash & mask;
+    if (((next - home) & mask) >= ((next - gap) & mask)) {
+      slots_[gap] = slots_[next];
+      gap = next;
     }
   }
-  entries_.emplace_back(std::move(key), std::move(value));
+  slots_[gap] = Slot{};
+  // The entries after the erased one moved up by one.
+  for (Slot& s : slots_) {
+    if (s.position > position + 1)
+      --s.position;
+  }
 }
 
 bool Dictionary::erase(std::string_view key) {
-  auto it = std::find_if(entries_.begin(), entries_.end(),
-                         [&](const Entry& e) { return e.first == key; });
-  if (it == entries_.end())
-    return false;
-  entries_.erase(it);
+  std::size_t position;
+  if (slots_.empty()) {
+    position = positionOf(key);
+    if (position == entries_.size())
+      return false;
+  } else {
+    std::size_t slot = slotOf(key, hashOf(key));
+    if (slots_[slot].position == 0)
+      return false;
+    position = slots_[slot].position - 1;
+    unindex(slot, position);
+  }
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+  if (entries_.size() < kIndexedFrom && !slots_.empty())
+    reindex();
   return true;
 }
 
 const Value* Dictionary::find(std::string_view key) const {
-  for (const auto& entry : entries_) {
-    if (entry.first == key)
-      return &entry.second;
-  }
-  return nullptr;
+  std::size_t position = positionOf(key);
+  return position < entries_.size() ? &entries_[position].second : nullptr;
 }
 
 Value Dictionary::get(std::string_view key) const {

@@ -131,7 +131,8 @@ class Value {
 
 // A dictionary with text keys. It keeps the order in which keys were first set, so that
 // what the system writes is the same from one run to the next; equality ignores order,
-// as the platform's dictionaries do.
+// as the platform's dictionaries do. A key is found in constant time on average: past a few
+// entries a hash index of their positions is kept beside them, updated by every change.
 class Dictionary {
  public:
   using Entry = std::pair<std::string, Value>;
@@ -148,6 +149,8 @@ class Dictionary {
   // The key's value, or nil when the key is absent.
   Value get(std::string_view key) const;
 
+  // Room for this many entries without moving them again.
+  void reserve(std::size_t count) { entries_.reserve(count); }
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   auto begin() const { return entries_.begin(); }
@@ -156,7 +159,33 @@ class Dictionary {
   friend bool operator==(const Dictionary& a, const Dictionary& b);
 
  private:
+  // Fewer entries than this are searched in order: as fast at that size, and no index to
+  // build or copy.
+  static constexpr std::size_t kIndexedFrom = 32;
+  // One place of the index: an entry's position + 1 (0: free) and the low bits of its key's
+  // hash, which spare comparing keys that differ and rebuilding without hashing again.
+  struct Slot {
+    std::uint32_t position = 0;
+    std::uint32_t hash = 0;
+  };
+
+  // Sets the key's value: in its place when present, at the end otherwise.
+  template <class Key, class Item>
+  void put(Key&& key, Item&& value);
+  // The entry's position, or size() when the key is absent.
+  std::size_t positionOf(std::string_view key) const;
+  // The index's place for the key: the slot holding its entry, else the free slot ending its
+  // run. The index must not be empty.
+  std::size_t slotOf(std::string_view key, std::uint32_t hash) const;
+  // Indexes the entries anew in a table of twice their number or more; keeps no index below
+  // kIndexedFrom entries.
+  void reindex();
+  void unindex(std::size_t slot, std::size_t position);
+
   std::vector<Entry> entries_;
+  // Open addressing with linear probing; its size is a power of two, more than twice the
+  // number of entries, or zero while they are fewer than kIndexedFrom.
+  std::vector<Slot> slots_;
 };
 
 }  // namespace objc

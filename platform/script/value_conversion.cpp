@@ -218,6 +218,7 @@ class FromScript {
     int keys = duk_normalize_index(ctx_, -1);
     std::size_t count = duk_get_length(ctx_, keys);  // our own array of texts
     objc::Dictionary entries;
+    entries.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
       duk_get_prop_index(ctx_, keys, static_cast<duk_uarridx_t>(i));
       std::string key = text(-1).asText();

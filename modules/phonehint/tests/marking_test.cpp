@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "host/host_platform.h"
@@ -145,21 +146,35 @@ struct PhoneField : UITextField {
 struct FieldLookalike : UIView {
   std::string_view className() const override { return "MarkingFieldLookalike"; }
 };
+// A field class whose every instance has its one name: the walk answers it by the number its
+// views keep for their type.
+struct NumberedField : UITextField {
+  std::string_view className() const override { return "MarkingNumberedField"; }
+  const std::type_info* typeSharingClassName() const override { return &typeid(NumberedField); }
+};
 
 TEST_F(MarkingTest, TheRuntimeSaysWhichViewsAreFieldsAsOfEachWalk) {
   auto field = std::make_shared<PhoneField>();
   auto lookalike = std::make_shared<FieldLookalike>();
-  auto root = containing({field, lookalike});
-  // Until its class is registered as a text field's, the runtime knows no field here.
+  auto numbered = std::make_shared<NumberedField>();
+  // The numbered field first: no view asked by its name comes before it in the walk.
+  auto root = containing({numbered, field, lookalike});
+  // Until its class is registered as a text field's, the runtime knows no field here, walked
+  // once or again.
+  EXPECT_EQ(markTextFields(*root), 0);
   EXPECT_EQ(markTextFields(*root), 0);
   EXPECT_FALSE(isMarked(*field));
+  EXPECT_FALSE(isMarked(*numbered));
 
   objc::Runtime::shared().registerClass({.name = "MarkingPhoneField", .superclass = "UITextField"});
   objc::Runtime::shared().registerClass(
       {.name = "MarkingFieldLookalike", .superclass = "UITextField"});
+  objc::Runtime::shared().registerClass(
+      {.name = "MarkingNumberedField", .superclass = "UITextField"});
   // The lookalike passes the class test but has no field to mark.
-  EXPECT_EQ(markTextFields(*root), 1);
+  EXPECT_EQ(markTextFields(*root), 2);
   EXPECT_TRUE(isMarked(*field));
+  EXPECT_TRUE(isMarked(*numbered));
 }
 
 TEST_F(MarkingTest, VisitsEachSubviewBeforeItsSubviewsBackToFront) {

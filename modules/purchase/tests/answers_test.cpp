@@ -13,6 +13,7 @@
 #include "modules/purchase/tests/purchase_test_support.h"
 #include "modules/purchase/velto_sk2_native.h"
 #include "platform/foundation/error.h"
+#include "platform/uikit/operating_system.h"
 
 namespace tollbook::test {
 namespace {
@@ -98,6 +99,31 @@ TEST_F(AnswersTest, AStoreErrorBecomesTheFailureAnswerAndNothingElseDoes) {
           failingWith(std::make_exception_ptr(std::logic_error("bug"))), failures::kQueryFailed)),
       std::logic_error);
   EXPECT_TRUE(moduleLog().empty());
+}
+
+TEST_F(AnswersTest, SupportInfoIsTheWholeAnswerWrittenByteForByte) {
+  // Each version in turn, back and forth across the commitment boundary: the text is what the
+  // writer makes of the whole answer.
+  struct Case {
+    const char* version;
+    bool commitment;
+  };
+  for (const auto& [version, commitment] :
+       {Case{"26.4", true}, Case{"17.0", false}, Case{"26.3.9", false}, Case{"26.4.1", true},
+        Case{"27", true}, Case{"15", false}}) {
+    uikit::OperatingSystem::setSystemVersion(version);
+    objc::Dictionary whole{
+        {"code", 0},
+        {"message", "ok"},
+        {"platform", "ios"},
+        {"systemVersion", version},
+        {"storeKit2Supported", true},
+        {"commitmentSupported", commitment},
+        {"minCommitmentOS", "26.4"},
+        {"reason", commitment ? "ok" : "12-month commitment requires iOS 26.4+"},
+    };
+    EXPECT_EQ(VeltoSK2Native::supportInfo(), VeltoSK2Native::answerText(whole)) << version;
+  }
 }
 
 TEST_F(AnswersTest, WhatTheWriterRefusesBecomesTheFallbackText) {
