@@ -43,7 +43,8 @@ struct SupportInfoAnswer {
 };
 
 objc::Dictionary supportInfoRecord(std::string_view version, bool commitmentSupported) {
-  std::string_view reason = commitmentSupported ? "ok" : failures::kCommitmentRequiresNewerSystem.text;
+  std::string_view reason =
+      commitmentSupported ? "ok" : failures::kCommitmentRequiresNewerSystem.text;
   return objc::Dictionary{
       {"code", 0},
       {"message", "ok"},
