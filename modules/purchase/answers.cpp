@@ -135,14 +135,9 @@ std::string VeltoSK2Native::answerOrFallback(std::string_view what,
 }
 
 void VeltoSK2Native::deliverOnMain(std::string text, AnswerClosure answer) {
-  if (dispatch::isMainThread()) {
+  dispatch::runOnMain([text = std::move(text), answer = std::move(answer)]() mutable {
     std::move(answer)(std::move(text));
-    return;
-  }
-  // The queue keeps copyable blocks: the closure rides in a shared holder.
-  auto delivery =
-      std::make_shared<std::pair<std::string, AnswerClosure>>(std::move(text), std::move(answer));
-  dispatch::mainAsync([delivery] { std::move(delivery->second)(std::move(delivery->first)); });
+  });
 }
 
 asio::awaitable<void> VeltoSK2Native::answerWhenDone(asio::awaitable<std::string> work,

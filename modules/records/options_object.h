@@ -112,15 +112,9 @@ class OptionsObject : public objc::Object {
 
  private:
   static std::size_t indexOf(std::string_view name) {
-    std::size_t found = optionCount();
-    forEachOption([&](const auto& option, std::size_t index) {
-      if (found == optionCount() && option.name == name)
-        found = index;
-    });
-    if (found == optionCount())
-      throw std::logic_error(std::string(Derived::kClassName) + " declares no option \"" +
-                             std::string(name) + "\"");
-    return found;
+    return detail::indexOfDeclared(
+        Derived::kOptions, name, [](const auto& option) { return option.name; },
+        Derived::kClassName, "option");
   }
 
   std::vector<objc::Value> values_;  // one per option, nil when unset

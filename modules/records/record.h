@@ -49,6 +49,23 @@ std::string missingKeyMessage(std::string_view className, std::string_view key);
 std::string wrongKindMessage(const host::ScriptRecord& record, std::string_view key,
                              const host::FieldType& type, const objc::Value& value);
 std::string describeFields(std::string_view className, const host::ScriptRecord& record);
+
+// Throws std::logic_error: the class declares nothing of that kind by that name.
+[[noreturn]] void throwUndeclared(std::string_view className, std::string_view kind,
+                                  std::string_view name);
+
+// The index of the declaration in the tuple `declared` whose name (`nameOf` it) is `name`.
+template <class Declared, class NameOf>
+std::size_t indexOfDeclared(const Declared& declared, std::string_view name, NameOf nameOf,
+                            std::string_view className, std::string_view kind) {
+  std::size_t index = 0;
+  bool found = std::apply(
+      [&](const auto&... each) { return ((nameOf(each) == name || (++index, false)) || ...); },
+      declared);
+  if (!found)
+    throwUndeclared(className, kind, name);
+  return index;
+}
 }  // namespace detail
 
 template <class Derived>
@@ -205,15 +222,9 @@ class Record : public host::ScriptRecord {
 
  private:
   static std::size_t indexOf(std::string_view key) {
-    std::size_t found = fieldCount();
-    forEachField([&](const auto& field, std::size_t index) {
-      if (found == fieldCount() && field.key == key)
-        found = index;
-    });
-    if (found == fieldCount())
-      throw std::logic_error(std::string(Derived::kClassName) + " declares no field \"" +
-                             std::string(key) + "\"");
-    return found;
+    return detail::indexOfDeclared(
+        Derived::kFields, key, [](const auto& field) { return field.key; }, Derived::kClassName,
+        "field");
   }
 
   std::vector<Stored> values_;  // one per declared field, in declaration order

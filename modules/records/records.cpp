@@ -1,18 +1,25 @@
 #include <cctype>
+#include <stdexcept>
 #include <string>
 
 #include "modules/records/fields.h"
 #include "modules/records/record.h"
 #include "modules/records/record_class.h"
 #include "platform/foundation/error.h"
+#include "platform/foundation/quoted.h"
 
 namespace records::detail {
 
 namespace {
 std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  return foundation::inQuotes(text, '"');
 }
 }  // namespace
+
+void throwUndeclared(std::string_view className, std::string_view kind, std::string_view name) {
+  throw std::logic_error(std::string(className) + " declares no " + std::string(kind) + " " +
+                         quoted(name));
+}
 
 void throwPropertyTypeError(std::string_view key, const host::FieldType& type,
                             const objc::Value& value) {

@@ -1,5 +1,9 @@
 #include "platform/appsflyer/control.h"
 
+#include <deque>
+#include <utility>
+#include <vector>
+
 #include "platform/appsflyer/client_state.h"
 #include "platform/appsflyer/client_thread.h"
 
@@ -23,6 +27,39 @@ std::weak_ptr<AppsFlyerDeepLinkDelegate> deepLinkListener() {
   return withState([](const ClientState& state) {
     return state.started ? state.deepLinkDelegate : std::weak_ptr<AppsFlyerDeepLinkDelegate>();
   });
+}
+
+// The requests that wait in one of the client's queues, oldest first.
+template <class Pending>
+auto waitingRequests(std::deque<Pending> ClientState::*queue) {
+  return withState([queue](const ClientState& state) {
+    std::vector<decltype(Pending::request)> requests;
+    for (const auto& pending : state.*queue)
+      requests.push_back(pending.request);
+    return requests;
+  });
+}
+
+// Answers the oldest request waiting in the queue with `value`, on the client's thread; false
+// when none waits.
+template <class Pending, class Value>
+bool answerOldest(std::deque<Pending> ClientState::*queue, Value value) {
+  decltype(Pending::completion) completion;
+  bool found = withState([&](ClientState& state) {
+    auto& waiting = state.*queue;
+    if (waiting.empty())
+      return false;
+    completion = std::move(waiting.front().completion);
+    waiting.pop_front();
+    return true;
+  });
+  if (found) {
+    ClientThread::shared().post(
+        [completion = std::move(completion), value = std::move(value)]() mutable {
+          std::move(completion)(std::move(value));
+        });
+  }
+  return found;
 }
 
 }  // namespace
@@ -53,57 +90,19 @@ void AppsFlyerControl::setAppsFlyerUID(std::string uid) {
 }
 
 std::vector<EventLogRequest> AppsFlyerControl::pendingEventLogs() {
-  return withState([](const ClientState& state) {
-    std::vector<EventLogRequest> requests;
-    for (const auto& pending : state.eventLogs)
-      requests.push_back(pending.request);
-    return requests;
-  });
+  return waitingRequests(&ClientState::eventLogs);
 }
 
 bool AppsFlyerControl::completeEventLog(foundation::Error error) {
-  CompletionHandler<foundation::Error> completion;
-  bool found = withState([&](ClientState& state) {
-    if (state.eventLogs.empty())
-      return false;
-    completion = std::move(state.eventLogs.front().completion);
-    state.eventLogs.pop_front();
-    return true;
-  });
-  if (found) {
-    ClientThread::shared().post(
-        [completion = std::move(completion), error = std::move(error)]() mutable {
-          std::move(completion)(std::move(error));
-        });
-  }
-  return found;
+  return answerOldest(&ClientState::eventLogs, std::move(error));
 }
 
 std::vector<InviteLinkRequest> AppsFlyerControl::pendingInviteLinks() {
-  return withState([](const ClientState& state) {
-    std::vector<InviteLinkRequest> requests;
-    for (const auto& pending : state.inviteLinks)
-      requests.push_back(pending.request);
-    return requests;
-  });
+  return waitingRequests(&ClientState::inviteLinks);
 }
 
 bool AppsFlyerControl::answerInviteLink(std::shared_ptr<foundation::NSURL> url) {
-  CompletionHandler<std::shared_ptr<foundation::NSURL>> completion;
-  bool found = withState([&](ClientState& state) {
-    if (state.inviteLinks.empty())
-      return false;
-    completion = std::move(state.inviteLinks.front().completion);
-    state.inviteLinks.pop_front();
-    return true;
-  });
-  if (found) {
-    ClientThread::shared().post(
-        [completion = std::move(completion), url = std::move(url)]() mutable {
-          std::move(completion)(std::move(url));
-        });
-  }
-  return found;
+  return answerOldest(&ClientState::inviteLinks, std::move(url));
 }
 
 void AppsFlyerControl::deliverConversionData(objc::Dictionary conversionInfo) {

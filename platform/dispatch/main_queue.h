@@ -8,8 +8,11 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace dispatch {
@@ -53,6 +56,21 @@ inline bool isMainThread() {
 }
 inline void mainAsync(std::function<void()> block) {
   MainQueue::shared().async(std::move(block));
+}
+
+// Runs `block` at once when called on the main thread, else queues it there. A move-only
+// block rides to the queue in a shared holder: the queue keeps copyable blocks.
+template <class F>
+void runOnMain(F&& block) {
+  if (isMainThread()) {
+    block();
+    return;
+  }
+  if constexpr (std::is_copy_constructible_v<std::decay_t<F>>) {
+    mainAsync(std::forward<F>(block));
+  } else {
+    mainAsync([held = std::make_shared<std::decay_t<F>>(std::forward<F>(block))] { (*held)(); });
+  }
 }
 
 // Work that is still outstanding somewhere in the platform (queued blocks, running tasks).

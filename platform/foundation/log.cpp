@@ -5,19 +5,14 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <stdexcept>
 
 namespace foundation {
 
 namespace {
-std::mutex& captureMutex() {
-  static std::mutex m;
-  return m;
-}
-// Guarded by captureMutex(): the active capture's lines, or null when none is active.
-std::vector<std::string>*& capturedLines() {
-  static std::vector<std::string>* lines = nullptr;
-  return lines;
+LineSink& logSink() {
+  // Never destroyed: lines may still come from other threads at exit.
+  static auto* sink = new LineSink("LogCapture");
+  return *sink;
 }
 }  // namespace
 
@@ -43,43 +38,22 @@ std::string formatLogMessage(std::string_view format, std::initializer_list<objc
 }
 
 void NSLog(std::string_view format, std::initializer_list<objc::Value> args) {
-  std::string message = formatLogMessage(format, args);
-  {
-    std::lock_guard lock(captureMutex());
-    if (auto* lines = capturedLines()) {
-      lines->push_back(std::move(message));
-      return;
-    }
-  }
-  auto now = std::chrono::system_clock::now();
-  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  std::fprintf(stderr, "%s.%03lld lanthor[%d] %s\n", stamp, static_cast<long long>(millis),
-               static_cast<int>(getpid()), message.c_str());
+  logSink().put(formatLogMessage(format, args), [](const std::string& message) {
+    auto now = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::fprintf(stderr, "%s.%03lld lanthor[%d] %s\n", stamp, static_cast<long long>(millis),
+                 static_cast<int>(getpid()), message.c_str());
+  });
 }
 
-LogCapture::LogCapture() {
-  std::lock_guard lock(captureMutex());
-  if (capturedLines())
-    throw std::logic_error("only one LogCapture at a time");
-  capturedLines() = new std::vector<std::string>();
-}
-
-LogCapture::~LogCapture() {
-  std::lock_guard lock(captureMutex());
-  delete capturedLines();
-  capturedLines() = nullptr;
-}
-
-std::vector<std::string> LogCapture::lines() const {
-  std::lock_guard lock(captureMutex());
-  return *capturedLines();
-}
+LogCapture::LogCapture() : LineCapture(logSink()) {}
 
 std::vector<std::string> LogCapture::linesStartingWith(std::string_view prefix) const {
   std::vector<std::string> matching;
@@ -88,11 +62,6 @@ std::vector<std::string> LogCapture::linesStartingWith(std::string_view prefix) 
       matching.push_back(line);
   }
   return matching;
-}
-
-void LogCapture::clear() {
-  std::lock_guard lock(captureMutex());
-  capturedLines()->clear();
 }
 
 }  // namespace foundation

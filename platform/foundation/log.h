@@ -5,11 +5,11 @@
 // lines are not written to standard error.
 
 #include <initializer_list>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/line_sink.h"
 #include "platform/objc/value.h"
 
 namespace foundation {
@@ -18,17 +18,12 @@ void NSLog(std::string_view format, std::initializer_list<objc::Value> args = {}
 
 // Collects the message text (without timestamp) of every NSLog line while it lives.
 // One capture at a time; lines may come from any thread.
-class LogCapture {
+class LogCapture : public LineCapture {
  public:
   LogCapture();
-  ~LogCapture();
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
 
-  std::vector<std::string> lines() const;
   // Lines that begin with `prefix`.
   std::vector<std::string> linesStartingWith(std::string_view prefix) const;
-  void clear();
 };
 
 // The text NSLog writes for a format and its arguments, without timestamp.

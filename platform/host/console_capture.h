@@ -3,20 +3,13 @@
 // active the lines are not printed on standard output. One capture at a time; lines may come
 // from any thread.
 
-#include <string>
-#include <vector>
+#include "platform/foundation/line_sink.h"
 
 namespace host {
 
-class ConsoleCapture {
+class ConsoleCapture : public foundation::LineCapture {
  public:
   ConsoleCapture();
-  ~ConsoleCapture();
-  ConsoleCapture(const ConsoleCapture&) = delete;
-  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-
-  std::vector<std::string> lines() const;
-  void clear();
 };
 
 }  // namespace host

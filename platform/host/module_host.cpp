@@ -9,6 +9,7 @@
 #include "host/host_error.h"
 #include "host/system_event.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/quoted.h"
 #include "platform/host/entry_function.h"
 #include "platform/host/host_classes.h"
 #include "platform/objc/runtime.h"
@@ -17,9 +18,7 @@ namespace host {
 
 namespace {
 
-std::string inQuotes(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
+using foundation::inQuotes;
 
 // A handler the host hands to hooks with events that carry one; the host has nothing to
 // restore or fetch, so calling it does nothing.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/host_error.h"
+#include "platform/foundation/quoted.h"
 #include "platform/host/host_classes.h"
 #include "platform/objc/runtime.h"
 
@@ -26,9 +27,7 @@ std::optional<int> exportNumber(std::string_view selector) {
   return number;
 }
 
-std::string inQuotes(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
+using foundation::inQuotes;
 
 }  // namespace
 

@@ -113,32 +113,37 @@ bool Runtime::conformsToProtocol(std::string_view name, std::string_view protoco
   return false;
 }
 
-std::shared_ptr<const Method> Runtime::lookupInstance(std::string_view className,
-                                                      std::string_view selector) const {
-  std::shared_lock lock(mutex_);
-  for (const ClassEntry* entry = findLocked(className); entry;
-       entry = findLocked(entry->superclass)) {
-    auto it = entry->instanceMethods.find(selector);
-    if (it != entry->instanceMethods.end())
+namespace {
+// The method for `selector` in the class's table (`table`) or the nearest superclass's that
+// has it, or null.
+template <class Entry, class FindEntry, class Table>
+typename Table::mapped_type inheritedMethod(const Entry* entry, FindEntry findEntry,
+                                            Table Entry::*table, std::string_view selector) {
+  for (; entry; entry = findEntry(entry->superclass)) {
+    auto it = (entry->*table).find(selector);
+    if (it != (entry->*table).end())
       return it->second;
     if (entry->superclass.empty())
       break;
   }
   return nullptr;
 }
+}  // namespace
+
+std::shared_ptr<const Method> Runtime::lookupInstance(std::string_view className,
+                                                      std::string_view selector) const {
+  std::shared_lock lock(mutex_);
+  return inheritedMethod(
+      findLocked(className), [this](std::string_view name) { return findLocked(name); },
+      &ClassEntry::instanceMethods, selector);
+}
 
 std::shared_ptr<const ClassMethod> Runtime::lookupClass(std::string_view className,
                                                         std::string_view selector) const {
   std::shared_lock lock(mutex_);
-  for (const ClassEntry* entry = findLocked(className); entry;
-       entry = findLocked(entry->superclass)) {
-    auto it = entry->classMethods.find(selector);
-    if (it != entry->classMethods.end())
-      return it->second;
-    if (entry->superclass.empty())
-      break;
-  }
-  return nullptr;
+  return inheritedMethod(
+      findLocked(className), [this](std::string_view name) { return findLocked(name); },
+      &ClassEntry::classMethods, selector);
 }
 
 bool Runtime::instancesRespondToSelector(std::string_view className,

@@ -7,18 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/line_sink.h"
+
 namespace script {
 
 void reportDiagnostic(const std::string& text);
 
-class DiagnosticsCapture {
+class DiagnosticsCapture : public foundation::LineCapture {
  public:
   DiagnosticsCapture();
-  ~DiagnosticsCapture();
-  DiagnosticsCapture(const DiagnosticsCapture&) = delete;
-  DiagnosticsCapture& operator=(const DiagnosticsCapture&) = delete;
 
-  std::vector<std::string> reports() const;
+  std::vector<std::string> reports() const { return lines(); }
   // All reports joined by new lines, for searching in tests.
   std::string text() const;
 };

@@ -160,6 +160,14 @@ void defineIndex(duk_context* ctx, duk_idx_t array, duk_uarridx_t index) {
   duk_def_prop(ctx, array, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WEC);
 }
 
+void defineFrozenGlobal(duk_context* ctx, std::string_view name) {
+  duk_freeze(ctx, -1);
+  duk_push_global_object(ctx);
+  duk_swap_top(ctx, -2);
+  defineProperty(ctx, -2, name);
+  duk_pop(ctx);
+}
+
 std::string toText(duk_context* ctx, duk_idx_t index) {
   duk_size_t size = 0;
   duk_dup(ctx, index);

@@ -48,6 +48,8 @@ std::string constructorName(duk_context* ctx, duk_idx_t object);
 // setter of the prototype chain.
 void defineProperty(duk_context* ctx, duk_idx_t object, std::string_view key);
 void defineIndex(duk_context* ctx, duk_idx_t array, duk_uarridx_t index);
+// Freezes the object on top, makes it the global `name` and pops it.
+void defineFrozenGlobal(duk_context* ctx, std::string_view name);
 
 // The value as text (String(value)), never throwing.
 std::string toText(duk_context* ctx, duk_idx_t index);

@@ -218,11 +218,7 @@ void installHost(ScriptEngine& engine) {
     return 1;
   });
   detail::defineProperty(ctx, host, "modules");
-  duk_freeze(ctx, host);
-  duk_push_global_object(ctx);
-  duk_swap_top(ctx, -2);
-  detail::defineProperty(ctx, -2, "host");
-  duk_pop(ctx);
+  detail::defineFrozenGlobal(ctx, "host");
 }
 
 }  // namespace script

@@ -32,16 +32,11 @@ ScriptFunctionRef::~ScriptFunctionRef() {
 
 void ScriptFunctionRef::deliver(std::vector<objc::Value> values,
                                 std::shared_ptr<const void> keepAlive) const {
-  if (dispatch::isMainThread()) {
-    // The engine is locked on the main thread only, so it is never released elsewhere.
+  // `keepAlive` owns this reference until the function has run. The engine is locked on the
+  // main thread only, so it is never released elsewhere.
+  dispatch::runOnMain([this, values = std::move(values), keepAlive = std::move(keepAlive)] {
     if (auto engine = engine_.lock())
       engine->deliver(id_, label_, values);
-    return;
-  }
-  dispatch::mainAsync([engine = engine_, id = id_, label = label_, values = std::move(values),
-                       keepAlive = std::move(keepAlive)] {
-    if (auto live = engine.lock())
-      live->deliver(id, label, values);
   });
 }
 

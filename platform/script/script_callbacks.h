@@ -47,8 +47,8 @@ class ScriptFunctionRef {
   ScriptFunctionRef(const ScriptFunctionRef&) = delete;
   ScriptFunctionRef& operator=(const ScriptFunctionRef&) = delete;
 
-  // Delivers `values` as described above; `keepAlive` is the callback object, held until the
-  // function has run so that its function is still there.
+  // Delivers `values` as described above; `keepAlive` is the callback object that holds this
+  // reference, held until the function has run so that its function is still there.
   void deliver(std::vector<objc::Value> values, std::shared_ptr<const void> keepAlive) const;
 
   std::uint64_t id() const { return id_; }

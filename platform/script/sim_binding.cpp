@@ -74,11 +74,7 @@ void installSim(ScriptEngine& engine) {
   }
   engine.pushNative("exit", [&engine](duk_context* c) { return exitRun(engine, c); });
   detail::defineProperty(ctx, sim, "exit");
-  duk_freeze(ctx, sim);
-  duk_push_global_object(ctx);
-  duk_swap_top(ctx, -2);
-  detail::defineProperty(ctx, -2, "sim");
-  duk_pop(ctx);
+  detail::defineFrozenGlobal(ctx, "sim");
 }
 
 }  // namespace script

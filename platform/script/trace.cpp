@@ -8,8 +8,8 @@
 #include "host/script_callback.h"
 #include "host/script_json_object.h"
 #include "host/script_record.h"
-#include "platform/foundation/base64.h"
 #include "platform/script/value_conversion.h"
+#include "platform/storekit/jws.h"
 
 namespace script {
 
@@ -24,14 +24,8 @@ bool isBase64url(char c) {
 
 // Whether a compact JWS header (base64url) names ES256.
 bool namesES256(std::string_view header) {
-  std::string standard(header);
-  for (char& c : standard)
-    c = c == '-' ? '+' : c == '_' ? '/' : c;
-  while (standard.size() % 4 != 0)
-    standard += '=';
-  auto decoded = foundation::dataWithBase64EncodedString(standard);
-  return decoded && std::string(decoded->begin(), decoded->end()).find(R"("alg":"ES256")") !=
-                        std::string::npos;
+  auto decoded = storekit::jws::base64urlDecode(header);
+  return decoded && decoded->find(R"("alg":"ES256")") != std::string::npos;
 }
 
 // The text with every ES256 compact JWS in it (also inside a JSON text) written "<jws>": its

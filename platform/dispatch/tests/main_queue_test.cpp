@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "platform/testing/main_thread_test.h"
@@ -37,6 +38,27 @@ TEST_F(MainQueueTest, OtherThreadsAreNotMainAndTheirBlocksArriveOnMain) {
   EXPECT_FALSE(workerWasMain);
   EXPECT_TRUE(isMainThread());
   pumpUntil([&] { return blockOnMain; });
+}
+
+TEST_F(MainQueueTest, RunOnMainRunsAtOnceOnMainAndQueuesMoveOnlyBlocksFromElsewhere) {
+  bool ranAtOnce = false;
+  runOnMain([&] { ranAtOnce = true; });
+  EXPECT_TRUE(ranAtOnce);
+  EXPECT_EQ(MainQueue::shared().queuedBlocks(), 0u);
+
+  std::vector<int> arrived;  // main thread only
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) {
+      runOnMain([&arrived, owned = std::make_unique<int>(i)] {
+        EXPECT_TRUE(isMainThread());
+        arrived.push_back(*owned);
+      });
+    }
+  });
+  worker.join();
+  EXPECT_TRUE(arrived.empty());  // queued, in order, until the main thread runs them
+  pumpUntil([&] { return arrived.size() == 3; });
+  EXPECT_EQ(arrived, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(MainQueueTest, PendingWorkCountsQueuedBlocksAndProbes) {
