@@ -16,7 +16,9 @@ cd "$root"
 #     definitions live in the stand-in host (platform/host), which includes host/, as any host
 #     would that implements it. So host/exported_methods.h may build on host/script_module.h
 #     though the stand-in host defines what that declares: a declaration used, no include up.
-#   - The platform stand-ins stand on those. The host's script engine (platform/script) and the
+#   - The platform stand-ins stand on those. UIKit stands on the task runtime: its application
+#     loop stops the task pool once the application has terminated.
+#   - The host's script engine (platform/script) and the
 #     program loader (platform/loader) sit on the stand-in host.
 #   - The modules, the attribution bridge and the shell reach the host through host/ only,
 #     never the stand-in host, and the platform through the stand-ins' API faces.
@@ -29,7 +31,7 @@ host                          | platform/foundation
 platform/testing              | platform/dispatch
 platform/concurrency          | platform/foundation platform/dispatch
 platform/concurrency/testing  | platform/concurrency platform/testing
-platform/uikit                | platform/foundation platform/dispatch
+platform/uikit                | platform/concurrency
 platform/adsupport            | platform/uikit
 platform/storekit             | platform/concurrency platform/uikit
 platform/googlesignin         | platform/uikit
