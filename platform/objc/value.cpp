@@ -278,22 +278,13 @@ void Dictionary::reindex() {
     slots_.shrink_to_fit();
     return;
   }
-  // The hashes already known are kept by position, so growing hashes no key again.
-  std::vector<std::uint32_t> hashes(entries_.size());
-  std::vector<bool> known(entries_.size());
-  for (const Slot& slot : slots_) {
-    if (slot.position != 0 && slot.position <= entries_.size()) {
-      hashes[slot.position - 1] = slot.hash;
-      known[slot.position - 1] = true;
-    }
-  }
   std::size_t size = 2 * kIndexedFrom;
   while (size <= 2 * entries_.size())
     size *= 2;
   slots_.assign(size, Slot{});
   const std::size_t mask = size - 1;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    std::uint32_t hash = known[i] ? hashes[i] : hashOf(entries_[i].first);
+    std::uint32_t hash = hashOf(entries_[i].first);
     std::size_t slot = hash & mask;
     while (slots_[slot].position != 0)
       slot = (slot + 1) & mask;
