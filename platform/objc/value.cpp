@@ -1,5 +1,6 @@
 #include "platform/objc/value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -272,15 +273,21 @@ std::size_t Dictionary::positionOf(std::string_view key) const {
   return slot.position == 0 ? entries_.size() : slot.position - 1;
 }
 
-void Dictionary::reindex() {
-  if (entries_.size() < kIndexedFrom) {
+std::size_t Dictionary::indexSizeFor(std::size_t count) {
+  std::size_t size = 2 * kIndexedFrom;
+  while (size <= 2 * count)
+    size *= 2;
+  return size;
+}
+
+void Dictionary::reindex(std::size_t room) {
+  room = std::max(room, entries_.size());
+  if (room < kIndexedFrom) {
     slots_.clear();
     slots_.shrink_to_fit();
     return;
   }
-  std::size_t size = 2 * kIndexedFrom;
-  while (size <= 2 * entries_.size())
-    size *= 2;
+  std::size_t size = indexSizeFor(room);
   slots_.assign(size, Slot{});
   const std::size_t mask = size - 1;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -319,11 +326,55 @@ void Dictionary::put(Key&& key, Item&& value) {
     reindex();
 }
 
+void Dictionary::reserve(std::size_t count) {
+  entries_.reserve(count);
+  if (2 * count >= slots_.size() && count >= kIndexedFrom)
+    reindex(count);
+}
+
 Dictionary::Dictionary(std::initializer_list<Entry> entries) {
-  entries_.reserve(entries.size());
+  reserve(entries.size());
   // Each listed entry is copied once, straight into its place.
   for (const Entry& entry : entries)
     put(entry.first, entry.second);
+}
+
+Dictionary::Dictionary(std::vector<Entry> entries) {
+  const std::size_t count = entries.size();
+  if (count < kIndexedFrom) {
+    entries_.reserve(count);
+    for (Entry& entry : entries)
+      put(std::move(entry.first), std::move(entry.second));
+    return;
+  }
+  // Hashed first, in one pass over the keys, so that the index's places can be fetched from
+  // memory ahead of their turn: a large index is read at random, and each read would
+  // otherwise wait for its own.
+  std::vector<std::uint32_t> hashes(count);
+  for (std::size_t i = 0; i < count; ++i)
+    hashes[i] = hashOf(entries[i].first);
+  entries_ = std::move(entries);
+  slots_.assign(indexSizeFor(count), Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  constexpr std::size_t kAhead = 16;
+  // The entries kept so far lie at the front, each where it first appeared.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count)
+      __builtin_prefetch(&slots_[hashes[i + kAhead] & mask], 1);
+    std::size_t slot = slotOf(entries_[i].first, hashes[i]);
+    if (slots_[slot].position != 0) {
+      entries_[slots_[slot].position - 1].second = std::move(entries_[i].second);
+      continue;
+    }
+    if (kept != i)
+      entries_[kept] = std::move(entries_[i]);
+    slots_[slot] = Slot{static_cast<std::uint32_t>(kept + 1), hashes[i]};
+    ++kept;
+  }
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+  if (kept < kIndexedFrom)
+    reindex();
 }
 
 void Dictionary::set(std::string key, Value value) {

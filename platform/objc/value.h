@@ -139,6 +139,9 @@ class Dictionary {
 
   Dictionary() = default;
   Dictionary(std::initializer_list<Entry> entries);
+  // The entries in their order; a key listed again replaces the earlier value in its place,
+  // as set does. Faster than setting them one by one when they are many.
+  explicit Dictionary(std::vector<Entry> entries);
 
   // Sets the key's value, replacing an earlier one in its place.
   void set(std::string key, Value value);
@@ -149,8 +152,8 @@ class Dictionary {
   // The key's value, or nil when the key is absent.
   Value get(std::string_view key) const;
 
-  // Room for this many entries without moving them again.
-  void reserve(std::size_t count) { entries_.reserve(count); }
+  // Room for this many entries without moving them or indexing them again.
+  void reserve(std::size_t count);
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   auto begin() const { return entries_.begin(); }
@@ -177,9 +180,12 @@ class Dictionary {
   // The index's place for the key: the slot holding its entry, else the free slot ending its
   // run. The index must not be empty.
   std::size_t slotOf(std::string_view key, std::uint32_t hash) const;
-  // Indexes the entries anew in a table of twice their number or more; keeps no index below
-  // kIndexedFrom entries.
-  void reindex();
+  // Indexes the entries anew in a table of more than twice `room` places (at least their
+  // number); keeps no index while room is below kIndexedFrom.
+  void reindex(std::size_t room);
+  // The index's size for this many entries: a power of two more than twice their number.
+  static std::size_t indexSizeFor(std::size_t count);
+  void reindex() { reindex(entries_.size()); }
   void unindex(std::size_t slot, std::size_t position);
 
   std::vector<Entry> entries_;

@@ -19,16 +19,25 @@ duk_ret_t getPropertyBody(duk_context* ctx, void*) {
 // A safe call's body sees the whole stack, its arguments on top.
 
 duk_ret_t ownKeysBody(duk_context* ctx, void*) {
-  // [... object] -> [... keys]
-  duk_idx_t object = duk_normalize_index(ctx, -1);
-  duk_idx_t keys = duk_push_array(ctx);
-  duk_enum(ctx, object, DUK_ENUM_OWN_PROPERTIES_ONLY);
-  duk_uarridx_t count = 0;
-  while (duk_next(ctx, -1, 0)) {
-    duk_put_prop_index(ctx, keys, count++);
-  }
-  duk_pop(ctx);
+  // [... object] -> [... keys], by the engine's own Object.keys as it was at the start (a
+  // script may replace the global one). It makes the array at its final size, where an
+  // enumeration read key by key would look each key up again as it goes.
+  duk_push_heap_stash(ctx);
+  duk_get_prop_string(ctx, -1, kOwnKeysFunctionKey);
+  duk_remove(ctx, -2);
+  duk_swap_top(ctx, -2);
+  duk_call(ctx, 1);
   return 1;
+}
+
+duk_ret_t readEntriesBody(duk_context* ctx, void* udata) {
+  const auto* slots = static_cast<const EntrySlots*>(udata);
+  for (duk_uarridx_t i = 0; i < slots->count; ++i) {
+    duk_get_prop_index(ctx, slots->keys, i);  // a dense array of texts: no getter runs
+    duk_get_prop(ctx, slots->object);
+    duk_replace(ctx, slots->values + static_cast<duk_idx_t>(i));
+  }
+  return 0;
 }
 
 duk_ret_t lengthBody(duk_context* ctx, void*) {
@@ -53,8 +62,9 @@ duk_ret_t constructorNameBody(duk_context* ctx, void*) {
   throw ScriptFailure(message);
 }
 
-void protectedCall(duk_context* ctx, duk_safe_call_function body, duk_idx_t nargs) {
-  if (duk_safe_call(ctx, body, nullptr, nargs, 1) != DUK_EXEC_SUCCESS)
+void protectedCall(duk_context* ctx, duk_safe_call_function body, duk_idx_t nargs,
+                   void* udata = nullptr) {
+  if (duk_safe_call(ctx, body, udata, nargs, 1) != DUK_EXEC_SUCCESS)
     throwTop(ctx);
 }
 
@@ -96,6 +106,22 @@ void pushOwnKeys(duk_context* ctx, duk_idx_t object) {
   reserveStack(ctx, 6);
   duk_dup(ctx, object);
   protectedCall(ctx, ownKeysBody, 1);
+}
+
+void readEntries(duk_context* ctx, EntrySlots slots) {
+  reserveStack(ctx, 4);
+  // One result, which a failure needs for its error.
+  protectedCall(ctx, readEntriesBody, 0, &slots);
+  duk_pop(ctx);
+}
+
+void keepOwnKeysFunction(duk_context* ctx) {
+  duk_push_heap_stash(ctx);
+  duk_get_global_string(ctx, "Object");
+  duk_get_prop_string(ctx, -1, "keys");
+  duk_remove(ctx, -2);
+  duk_put_prop_string(ctx, -2, kOwnKeysFunctionKey);
+  duk_pop(ctx);
 }
 
 void pushLength(duk_context* ctx, duk_idx_t array) {

@@ -26,14 +26,29 @@ class ScriptFailure : public std::runtime_error {
 // for the calls to come.
 inline constexpr char kNativePointerKey[] = DUK_HIDDEN_SYMBOL("lanthorNative");
 inline constexpr const char* kObjectPointerKey = DUK_HIDDEN_SYMBOL("lanthorObject");
+// The heap stash's entry for the engine's own Object.keys.
+inline constexpr const char* kOwnKeysFunctionKey = "ownKeys";
 
 // Room for `count` more values on the stack; ScriptFailure when there is none left.
 void reserveStack(duk_context* ctx, duk_idx_t count);
 
 // [... key] -> [... value]: reads object[key], getters and proxy traps included.
 void getProperty(duk_context* ctx, duk_idx_t object);
-// [...] -> [... keys]: an array of the object's own enumerable text keys, in enumeration order.
+// [...] -> [... keys]: an array of the object's own enumerable text keys, in enumeration order,
+// as the script's Object.keys lists them (a proxy's ownKeys trap included).
 void pushOwnKeys(duk_context* ctx, duk_idx_t object);
+// Where readEntries finds an object's keys and puts its entries: stack indexes, absolute.
+struct EntrySlots {
+  duk_idx_t object;
+  duk_idx_t keys;    // an array of `count` texts, as pushOwnKeys makes it
+  duk_idx_t values;  // count slots for their values
+  duk_uarridx_t count;
+};
+// Reads object[key] for every key, getters and proxy traps included, all under one protected
+// call, and puts each value in its slot; the slots must lie below the top.
+void readEntries(duk_context* ctx, EntrySlots slots);
+// Keeps the engine's Object.keys for pushOwnKeys; once, before any script runs.
+void keepOwnKeysFunction(duk_context* ctx);
 // [...] -> [... length]: the array's length property as it is; a proxy's may be anything.
 void pushLength(duk_context* ctx, duk_idx_t array);
 // The kind of a script value as the script's typeof names it, with its article: "a string",

@@ -217,21 +217,30 @@ class FromScript {
     detail::pushOwnKeys(ctx_, index);
     int keys = duk_normalize_index(ctx_, -1);
     std::size_t count = duk_get_length(ctx_, keys);  // our own array of texts
-    objc::Dictionary entries;
+    // Each entry is at least one value: a count beyond what is left is refused before the
+    // stack is made room for their values.
+    if (count > kMaxValues - values_ || !duk_check_stack(ctx_, static_cast<duk_idx_t>(count + 8)))
+      throw tooManyValues();
+    duk_idx_t values = keys + 1;
+    duk_set_top(ctx_, values + static_cast<duk_idx_t>(count));
+    detail::readEntries(ctx_, {.object = index,
+                               .keys = keys,
+                               .values = values,
+                               .count = static_cast<duk_uarridx_t>(count)});
+    std::vector<objc::Dictionary::Entry> entries;
     entries.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-      duk_get_prop_index(ctx_, keys, static_cast<duk_uarridx_t>(i));
-      std::string key = text(-1).asText();
-      detail::getProperty(ctx_, index);  // consumes the key
-      path_.push_back({&key, 0});
-      objc::Value value = convert(-1, depth + 1);
-      path_.pop_back();
+      duk_get_prop_index(ctx_, keys, static_cast<duk_uarridx_t>(i));  // our own array of texts
+      std::string key = textAt(-1);
       duk_pop(ctx_);
+      path_.push_back({&key, 0});
+      objc::Value value = convert(values + static_cast<duk_idx_t>(i), depth + 1);
+      path_.pop_back();
       if (!value.isNil())
-        entries.set(std::move(key), std::move(value));
+        entries.emplace_back(std::move(key), std::move(value));
     }
-    duk_pop(ctx_);
-    return entries;
+    duk_set_top(ctx_, keys);
+    return objc::Dictionary(std::move(entries));
   }
 
   // The label of the value being converted: the call's, with the keys and indexes that lead
@@ -257,14 +266,23 @@ class FromScript {
     return std::make_shared<ScriptFunctionCallback>(engine, table, id, label);
   }
 
-  objc::Value text(int index) {
+  objc::Value text(int index) { return textAt(index); }
+
+  std::string textAt(int index) {
     duk_size_t size = 0;
     const char* data = duk_get_lstring(ctx_, index, &size);
     std::string_view held = data ? std::string_view(data, size) : std::string_view();
     // Counted as it will be carried, in UTF-8: the engine holds a character beyond the basic
-    // plane as two surrogates of three bytes each, which become one sequence of four.
-    countTextBytes(detail::utf8Size(held));
-    return detail::cesuToUtf8(held);
+    // plane as two surrogates of three bytes each, which become one sequence of four. The
+    // UTF-8 form is never the longer, so only a text over what is left is measured before it
+    // is copied (and refused when its UTF-8 form is over too).
+    if (held.size() > kMaxTextBytes - textBytes_) {
+      countTextBytes(detail::utf8Size(held));
+      return detail::cesuToUtf8(held);
+    }
+    std::string utf8 = detail::cesuToUtf8(held);
+    countTextBytes(utf8.size());
+    return utf8;
   }
 
   objc::Value bytes(int index) {
@@ -283,11 +301,14 @@ class FromScript {
     return fromHandle;
   }
 
+  static ScriptFailure tooManyValues() {
+    return ScriptFailure("the value is too large (at most " + std::to_string(kMaxValues) +
+                         " values in all; a part used in several places counts each time)");
+  }
+
   void countValues(std::size_t count) {
-    if (count > kMaxValues - values_) {
-      throw ScriptFailure("the value is too large (at most " + std::to_string(kMaxValues) +
-                          " values in all; a part used in several places counts each time)");
-    }
+    if (count > kMaxValues - values_)
+      throw tooManyValues();
     values_ += count;
   }
 
@@ -500,6 +521,7 @@ void installConversion(ScriptEngine& engine) {
   duk_get_prop_string(ctx, -1, "prototype");
   duk_put_prop_string(ctx, -3, kObjectPrototypeKey);
   duk_pop(ctx);
+  detail::keepOwnKeysFunction(ctx);
 
   duk_push_object(ctx);  // the handles' prototype
   duk_push_c_function(ctx, finalizeHandle, 1);

@@ -157,6 +157,43 @@ TEST(DictionaryTest, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
   }
 }
 
+TEST(DictionaryTest, MadeFromAListOrReservedItAnswersAsSettingEachInTurn) {
+  // Lists of every size around the indexed one, with keys repeated (so that some shrink below
+  // it); then each dictionary changes further, and must still find what it holds.
+  struct Case {
+    int listed;
+    int keySpace;
+  };
+  std::mt19937 random(20261218);
+  for (const Case& c : {Case{0, 1}, Case{5, 5}, Case{31, 31}, Case{32, 32}, Case{33, 33},
+                        Case{40, 20}, Case{200, 60}, Case{1000, 1000}}) {
+    SCOPED_TRACE(testing::Message() << c.listed << " of " << c.keySpace);
+    std::uniform_int_distribution<int> anyKey(0, c.keySpace - 1);
+    std::vector<Dictionary::Entry> list;
+    Reference reference;
+    for (int n = 0; n < c.listed; ++n) {
+      int k = c.listed == c.keySpace ? n : anyKey(random);
+      list.emplace_back(keyNamed(k), n);
+      reference.set(keyNamed(k), n);
+    }
+    Dictionary made(list);
+    Dictionary reserved;
+    reserved.reserve(static_cast<std::size_t>(c.listed));
+    for (const auto& [key, value] : list)
+      reserved.set(key, value);
+    for (Dictionary* dictionary : {&made, &reserved}) {
+      Reference changed = reference;
+      expectSame(*dictionary, changed, c.keySpace + 2, "as made");
+      for (int k = 0; k < c.keySpace + 2; k += 3) {
+        dictionary->set(keyNamed(k), -k);
+        changed.set(keyNamed(k), -k);
+        ASSERT_EQ(dictionary->erase(keyNamed(k + 1)), changed.erase(keyNamed(k + 1)));
+      }
+      expectSame(*dictionary, changed, c.keySpace + 2, "changed");
+    }
+  }
+}
+
 TEST(DictionaryTest, EqualityIgnoresOrderAtEverySize) {
   for (int size : {2, 32, 100}) {
     SCOPED_TRACE(size);

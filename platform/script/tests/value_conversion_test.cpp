@@ -186,6 +186,26 @@ TEST_F(ValueConversionTest, ValuesTooLargeToCarryAreRefusedBeforeTheyAreCopied) 
             99000u);
 }
 
+TEST_F(ValueConversionTest, AnObjectIsReadThroughTheEnginesOwnKeyListing) {
+  // A script that replaces Object.keys changes nothing of what crosses.
+  eval("Object.keys = function () { throw new Error('replaced'); }");
+  EXPECT_EQ(eval("({b: 1, a: 2})"), (objc::Value(objc::Dictionary{{"b", 1}, {"a", 2}})));
+  // A proxy may list a key twice: it crosses once.
+  EXPECT_EQ(eval("new Proxy({a: 1}, {ownKeys: function () { return ['a', 'a']; }})"),
+            (objc::Value(objc::Dictionary{{"a", 1}})));
+  // A getter that deletes a later key: the value read is what crosses, undefined is left out.
+  EXPECT_EQ(eval("({get a() { delete this.b; return 1; }, b: 2, c: 3})"),
+            (objc::Value(objc::Dictionary{{"a", 1}, {"c", 3}})));
+  // More keys than may cross are refused before any value is read.
+  EXPECT_EQ(
+      errorOf("(function () { var o = {}; for (var i = 0; i <= 100000; i++) o['k' + i] = i;"
+              "  globalThis.reads = 0;"
+              "  return new Proxy(o, {get: function (t, k) { reads++; return t[k]; }}); })()"),
+      "the value is too large (at most 100000 values in all; a part used in several "
+      "places counts each time)");
+  EXPECT_EQ(eval("reads"), objc::Value(0));
+}
+
 TEST_F(ValueConversionTest, AnArrayLengthThatIsNoCountWithinTheLimitIsRefused) {
   // Only a proxy can answer such a length; the array it stands for holds two elements.
   auto proxy = [](const std::string& length) {
