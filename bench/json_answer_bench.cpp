@@ -125,7 +125,7 @@ void writeRapid(rapidjson::Writer<rapidjson::StringBuffer>& writer, const objc::
     case objc::Kind::Dictionary:
       writer.StartObject();
       for (const auto& [key, element] : value.asDictionary()) {
-        writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        writer.Key(key.view().data(), static_cast<rapidjson::SizeType>(key.size()));
         writeRapid(writer, element);
       }
       writer.EndObject();

@@ -211,6 +211,7 @@ std::string rapidProductList(const std::vector<ProductRow>& rows) {
 // one system version, then the answer around them written.
 std::string moduleProductList(const std::vector<storekit::Product>& products) {
   objc::Array records;
+  records.reserve(products.size());
   {
     uikit::SystemVersionReading reading;
     for (const storekit::Product& product : products)

@@ -28,6 +28,7 @@ asio::awaitable<std::string> VeltoSK2Native::doQueryProducts(std::vector<std::st
 
   std::set<std::string, std::less<>> found;
   objc::Array records;
+  records.reserve(products.size());
   {
     uikit::SystemVersionReading reading(version);
     for (const auto& product : products) {

@@ -8,6 +8,8 @@
 
 namespace tollbook {
 
+using namespace objc::literals;
+
 namespace {
 
 std::string_view unitText(storekit::SubscriptionPeriod::Unit unit) {
@@ -44,14 +46,14 @@ objc::Dictionary pricingTermRecord(const storekit::PricingTerms& term, bool& mon
   // made in the list and then copied.
   objc::Dictionary record;
   record.reserve(8);
-  record.set("billingPlanType", plan);
-  record.set("billingDisplayPrice", term.billingDisplayPrice);
-  record.set("billingPrice", term.billingPrice.doubleValue());
-  record.set("commitmentDisplayPrice", commitment.displayPrice);
-  record.set("commitmentPrice", commitment.price.doubleValue());
-  record.set("commitmentPeriodUnit", unitText(commitment.period.unit));
-  record.set("commitmentPeriodValue", static_cast<std::int64_t>(commitment.period.value));
-  record.set("offerCount", static_cast<std::int64_t>(term.subscriptionOffers.size()));
+  record.set("billingPlanType"_key, plan);
+  record.set("billingDisplayPrice"_key, term.billingDisplayPrice);
+  record.set("billingPrice"_key, term.billingPrice.doubleValue());
+  record.set("commitmentDisplayPrice"_key, commitment.displayPrice);
+  record.set("commitmentPrice"_key, commitment.price.doubleValue());
+  record.set("commitmentPeriodUnit"_key, unitText(commitment.period.unit));
+  record.set("commitmentPeriodValue"_key, static_cast<std::int64_t>(commitment.period.value));
+  record.set("offerCount"_key, static_cast<std::int64_t>(term.subscriptionOffers.size()));
   return record;
 }
 
@@ -63,27 +65,28 @@ objc::Dictionary VeltoSK2Native::productDict(const storekit::Product& product) {
   // Set one by one, as the pricing terms are.
   objc::Dictionary record;
   record.reserve(12);
-  record.set("productId", product.id());
-  record.set("displayName", product.displayName());
-  record.set("description", product.description());
-  record.set("displayPrice", product.displayPrice());
-  record.set("price", product.price().doubleValue());
-  record.set("currencyCode", currencyCode(product));
-  record.set("type", product.type().rawValue);
+  record.set("productId"_key, product.id());
+  record.set("displayName"_key, product.displayName());
+  record.set("description"_key, product.description());
+  record.set("displayPrice"_key, product.displayPrice());
+  record.set("price"_key, product.price().doubleValue());
+  record.set("currencyCode"_key, currencyCode(product));
+  record.set("type"_key, product.type().rawValue);
   objc::Array terms;
   bool monthly = false;
   if (auto subscription = product.subscription()) {
     const storekit::SubscriptionPeriod& period = subscription->subscriptionPeriod();
-    record.set("subscriptionGroupId", subscription->subscriptionGroupID());
-    record.set("subscriptionPeriodUnit", unitText(period.unit));
-    record.set("subscriptionPeriodValue", static_cast<std::int64_t>(period.value));
+    record.set("subscriptionGroupId"_key, subscription->subscriptionGroupID());
+    record.set("subscriptionPeriodUnit"_key, unitText(period.unit));
+    record.set("subscriptionPeriodValue"_key, static_cast<std::int64_t>(period.value));
     if (uikit::isSystemVersionAtLeast(26, 4, 0)) {
+      terms.reserve(subscription->pricingTerms().size());
       for (const auto& term : subscription->pricingTerms())
         terms.push_back(pricingTermRecord(term, monthly));
     }
   }
-  record.set("pricingTerms", std::move(terms));
-  record.set("hasMonthlyCommitment", monthly);
+  record.set("pricingTerms"_key, std::move(terms));
+  record.set("hasMonthlyCommitment"_key, monthly);
   return record;
 }
 

@@ -9,6 +9,8 @@
 
 namespace tollbook {
 
+using namespace objc::literals;
+
 objc::Value VeltoSK2Native::dateToMs(const storekit::Date& date) {
   if (!date)
     return objc::Null{};
@@ -22,38 +24,38 @@ objc::Dictionary VeltoSK2Native::transactionDict(const storekit::Transaction& tr
   uikit::SystemVersionReading reading;
   const auto& token = transaction.appAccountToken();
   objc::Dictionary record{
-      {"transactionId", std::to_string(transaction.id())},
-      {"originalTransactionId", std::to_string(transaction.originalID())},
-      {"productId", transaction.productID()},
-      {"purchaseDate", dateToMs(transaction.purchaseDate())},
-      {"originalPurchaseDate", dateToMs(transaction.originalPurchaseDate())},
-      {"expirationDate", dateToMs(transaction.expirationDate())},
-      {"revocationDate", dateToMs(transaction.revocationDate())},
-      {"isUpgraded", transaction.isUpgraded()},
-      {"appAccountToken", token ? token->uuidString() : std::string()},
-      {"jws", jws},
-      {"isCommitment", false},
-      {"billingPlanType", "upFront"},
+      {"transactionId"_key, std::to_string(transaction.id())},
+      {"originalTransactionId"_key, std::to_string(transaction.originalID())},
+      {"productId"_key, transaction.productID()},
+      {"purchaseDate"_key, dateToMs(transaction.purchaseDate())},
+      {"originalPurchaseDate"_key, dateToMs(transaction.originalPurchaseDate())},
+      {"expirationDate"_key, dateToMs(transaction.expirationDate())},
+      {"revocationDate"_key, dateToMs(transaction.revocationDate())},
+      {"isUpgraded"_key, transaction.isUpgraded()},
+      {"appAccountToken"_key, token ? token->uuidString() : std::string()},
+      {"jws"_key, jws},
+      {"isCommitment"_key, false},
+      {"billingPlanType"_key, "upFront"},
   };
   std::string environment;
   if (uikit::isSystemVersionAtLeast(16, 0))
     environment = transaction.environment().rawValue;
-  record.set("environment", environment);
+  record.set("environment"_key, environment);
   if (!uikit::isSystemVersionAtLeast(26, 4, 0))
     return record;
 
   const auto& plan = transaction.billingPlanType();
   std::string planDescription = plan ? plan->description() : "nil";
-  record.set("billingPlanTypeRaw", planDescription);
+  record.set("billingPlanTypeRaw"_key, planDescription);
   if (planDescription.find("monthly") != std::string::npos)
-    record.set("billingPlanType", "monthly");
+    record.set("billingPlanType"_key, "monthly");
   if (const auto& commitment = transaction.commitmentInfo()) {
-    record.set("isCommitment", true);
-    record.set("billingPlanType", "monthly");
-    record.set("commitmentBillingPeriodNumber", commitment->billingPeriodNumber);
-    record.set("commitmentTotalBillingPeriods", commitment->totalBillingPeriods);
-    record.set("commitmentExpirationDate", dateToMs(commitment->expirationDate));
-    record.set("commitmentPrice", commitment->price.doubleValue());
+    record.set("isCommitment"_key, true);
+    record.set("billingPlanType"_key, "monthly");
+    record.set("commitmentBillingPeriodNumber"_key, commitment->billingPeriodNumber);
+    record.set("commitmentTotalBillingPeriods"_key, commitment->totalBillingPeriods);
+    record.set("commitmentExpirationDate"_key, dateToMs(commitment->expirationDate));
+    record.set("commitmentPrice"_key, commitment->price.doubleValue());
   }
   return record;
 }

@@ -87,6 +87,31 @@ std::string typeName(const objc::Value& value) {
   }
 }
 
+// Copies `size` bytes. Most runs a writer copies are a few bytes long (keys, short values),
+// for which a call to memcpy costs more than the copy: up to 16 bytes are copied as two
+// words that may overlap, each read within the source.
+inline void copySmall(char* to, const char* from, std::size_t size) {
+  auto copyPair = [&](auto word) {
+    constexpr std::size_t kWidth = sizeof word;
+    decltype(word) head;
+    decltype(word) tail;
+    std::memcpy(&head, from, kWidth);
+    std::memcpy(&tail, from + size - kWidth, kWidth);
+    std::memcpy(to, &head, kWidth);
+    std::memcpy(to + size - kWidth, &tail, kWidth);
+  };
+  if (size > 16) {
+    std::memcpy(to, from, size);
+  } else if (size >= 8) {
+    copyPair(std::uint64_t{});
+  } else if (size >= 4) {
+    copyPair(std::uint32_t{});
+  } else {
+    for (std::size_t i = 0; i < size; ++i)
+      to[i] = from[i];
+  }
+}
+
 // Where a text is written: a buffer kept at its whole size and written through a cursor, so
 // that each append is a bounds test and a copy, grown (doubling) only when the test fails.
 class Output {
@@ -104,7 +129,7 @@ class Output {
   }
   void append(const char* from, std::size_t size) {
     makeRoom(size);
-    std::memcpy(cursor_, from, size);
+    copySmall(cursor_, from, size);
     cursor_ += size;
   }
   void append(std::size_t count, char c) {
@@ -212,7 +237,7 @@ class Writer {
           p += 8;
           continue;
         }
-      } else if (tailIsPlainASCII(p, end)) {
+      } else if (tailIsPlainASCII(text, p, end)) {
         p = end;
         break;
       }
@@ -255,11 +280,19 @@ class Writer {
     return special == 0;
   }
 
-  // The same test for the fewer than eight bytes that end a text, padded with plain bytes.
-  static bool tailIsPlainASCII(const unsigned char* p, const unsigned char* end) {
-    unsigned char word[8] = {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'};
-    std::memcpy(word, p, static_cast<std::size_t>(end - p));
-    return allPlainASCII(word);
+  // The same test for the fewer than eight bytes from `p` that end the text: the text's last
+  // eight bytes read as one word when it has as many (those before `p` were read already),
+  // else byte by byte. Copying the tail into a word and reading that back would stall on the
+  // copy's narrower stores.
+  static bool tailIsPlainASCII(std::string_view text, const unsigned char* p,
+                               const unsigned char* end) {
+    if (text.size() >= 8)
+      return allPlainASCII(end - 8);
+    for (; p < end; ++p) {
+      if (kByteClasses[*p] != ByteClass::plain)
+        return false;
+    }
+    return true;
   }
 
   void appendRun(const unsigned char* from, const unsigned char* to) {

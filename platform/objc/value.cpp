@@ -9,6 +9,10 @@
 
 namespace objc {
 
+std::ostream& operator<<(std::ostream& out, const Key& key) {
+  return out << key.view();
+}
+
 std::string_view kindName(Kind kind) {
   switch (kind) {
     case Kind::Nil:
@@ -195,7 +199,7 @@ std::string Value::describe() const {
       bool first = true;
       for (const auto& [k, v] : asDictionary()) {
         s += first ? "" : "; ";
-        s += k + " = " + v.describe();
+        s.append(k.view()).append(" = ").append(v.describe());
         first = false;
       }
       return s + "}";
@@ -263,6 +267,8 @@ std::size_t Dictionary::slotOf(std::string_view key, std::uint32_t hash) const {
 
 std::size_t Dictionary::positionOf(std::string_view key) const {
   if (slots_.empty()) {
+    if ((keyBits_ & keyBit(key)) == 0)
+      return entries_.size();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       if (entries_[i].first == key)
         return i;
@@ -285,6 +291,9 @@ void Dictionary::reindex(std::size_t room) {
   if (room < kIndexedFrom) {
     slots_.clear();
     slots_.shrink_to_fit();
+    keyBits_ = 0;
+    for (const Entry& entry : entries_)
+      keyBits_ |= keyBit(entry.first);
     return;
   }
   std::size_t size = indexSizeFor(room);
@@ -299,29 +308,23 @@ void Dictionary::reindex(std::size_t room) {
   }
 }
 
-template <class Key, class Item>
-void Dictionary::put(Key&& key, Item&& value) {
-  std::uint32_t hash = 0;
-  std::size_t slot = 0;
-  std::size_t position;
-  if (slots_.empty()) {
-    position = positionOf(key);
-  } else {
-    hash = hashOf(key);
-    slot = slotOf(key, hash);
-    position = slots_[slot].position == 0 ? entries_.size() : slots_[slot].position - 1;
-  }
-  if (position < entries_.size()) {
-    entries_[position].second = std::forward<Item>(value);
-    return;
-  }
-  entries_.emplace_back(std::forward<Key>(key), std::forward<Item>(value));
+Dictionary::Place Dictionary::placeFor(std::string_view key) const {
+  if (slots_.empty())
+    return {positionOf(key), 0, 0};
+  std::uint32_t hash = hashOf(key);
+  std::size_t slot = slotOf(key, hash);
+  std::size_t position = slots_[slot].position == 0 ? entries_.size() : slots_[slot].position - 1;
+  return {position, slot, hash};
+}
+
+void Dictionary::added(const Place& place) {
+  keyBits_ |= keyBit(entries_.back().first);
   if (slots_.empty()) {
     if (entries_.size() >= kIndexedFrom)
       reindex();
     return;
   }
-  slots_[slot] = Slot{static_cast<std::uint32_t>(entries_.size()), hash};
+  slots_[place.slot] = Slot{static_cast<std::uint32_t>(entries_.size()), place.hash};
   if (2 * entries_.size() >= slots_.size())
     reindex();
 }
@@ -336,7 +339,7 @@ Dictionary::Dictionary(std::initializer_list<Entry> entries) {
   reserve(entries.size());
   // Each listed entry is copied once, straight into its place.
   for (const Entry& entry : entries)
-    put(entry.first, entry.second);
+    set(entry.first, entry.second);
 }
 
 Dictionary::Dictionary(std::vector<Entry> entries) {
@@ -344,7 +347,7 @@ Dictionary::Dictionary(std::vector<Entry> entries) {
   if (count < kIndexedFrom) {
     entries_.reserve(count);
     for (Entry& entry : entries)
-      put(std::move(entry.first), std::move(entry.second));
+      set(std::move(entry.first), std::move(entry.second));
     return;
   }
   // Hashed first, in one pass over the keys, so that the index's places can be fetched from
@@ -375,10 +378,6 @@ Dictionary::Dictionary(std::vector<Entry> entries) {
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
   if (kept < kIndexedFrom)
     reindex();
-}
-
-void Dictionary::set(std::string key, Value value) {
-  put(std::move(key), std::move(value));
 }
 
 void Dictionary::unindex(std::size_t slot, std::size_t position) {

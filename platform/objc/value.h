@@ -16,9 +16,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "platform/objc/key.h"
 
 namespace objc {
 
@@ -135,7 +138,7 @@ class Value {
 // entries a hash index of their positions is kept beside them, updated by every change.
 class Dictionary {
  public:
-  using Entry = std::pair<std::string, Value>;
+  using Entry = std::pair<Key, Value>;
 
   Dictionary() = default;
   Dictionary(std::initializer_list<Entry> entries);
@@ -143,8 +146,20 @@ class Dictionary {
   // as set does. Faster than setting them one by one when they are many.
   explicit Dictionary(std::vector<Entry> entries);
 
-  // Sets the key's value, replacing an earlier one in its place.
-  void set(std::string key, Value value);
+  // Sets the key's value, replacing an earlier one in its place. The value is made where the
+  // dictionary keeps it, from what Value's constructors take.
+  template <class Item>
+  requires std::constructible_from<Value, Item&&>
+  void set(Key key, Item&& value) {
+    Place place = placeFor(key);
+    if (place.position < entries_.size()) {
+      entries_[place.position].second = Value(std::forward<Item>(value));
+      return;
+    }
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                          std::forward_as_tuple(std::forward<Item>(value)));
+    added(place);
+  }
   bool erase(std::string_view key);
   // The entry for the key, or nullptr when the key is absent.
   const Value* find(std::string_view key) const;
@@ -172,9 +187,16 @@ class Dictionary {
     std::uint32_t hash = 0;
   };
 
-  // Sets the key's value: in its place when present, at the end otherwise.
-  template <class Key, class Item>
-  void put(Key&& key, Item&& value);
+  // Where the key's entry is (its position, or size() when absent) and, with an index, the
+  // index's place for it.
+  struct Place {
+    std::size_t position;
+    std::size_t slot;
+    std::uint32_t hash;
+  };
+  Place placeFor(std::string_view key) const;
+  // Indexes the entry just added at the end, at the place placeFor gave.
+  void added(const Place& place);
   // The entry's position, or size() when the key is absent.
   std::size_t positionOf(std::string_view key) const;
   // The index's place for the key: the slot holding its entry, else the free slot ending its
@@ -192,6 +214,16 @@ class Dictionary {
   // Open addressing with linear probing; its size is a power of two, more than twice the
   // number of entries, or zero while they are fewer than kIndexedFrom.
   std::vector<Slot> slots_;
+  // Without an index: a bit for every key held, told by its size and its first and last
+  // bytes, and maybe bits of keys no longer held. A key whose bit is clear is absent, which
+  // spares the search in order for most keys set in a small dictionary.
+  std::uint64_t keyBits_ = 0;
+  static std::uint64_t keyBit(std::string_view key) {
+    std::size_t mixed = key.empty() ? 0
+                                    : key.size() + 7 * static_cast<unsigned char>(key.front()) +
+                                          13 * static_cast<unsigned char>(key.back());
+    return std::uint64_t{1} << (mixed % 64);
+  }
 };
 
 }  // namespace objc

@@ -58,9 +58,9 @@ objc::Value makeOptionsObject(const std::string& className, const objc::Dictiona
   if (!instance)
     throw ScriptFailure(label + ": the options class '" + className + "' cannot be created");
   for (const auto& [key, value] : options) {
-    std::string setter = key.empty() ? "" : setterFor(key);
+    std::string setter = key.empty() ? "" : setterFor(key.str());
     if (setter.empty() || !objc::respondsToSelector(instance, setter)) {
-      throw ScriptFailure(label + ": '" + key + "' is not an option of " + className);
+      throw ScriptFailure(label + ": '" + key.str() + "' is not an option of " + className);
     }
     try {
       // A null option leaves the property empty.

@@ -19,7 +19,8 @@ SimFields::SimFields(const objc::ArgumentReader& in, std::size_t index, objc::Di
       std::string names;
       for (auto name : known)
         names += (names.empty() ? "" : ", ") + std::string(name);
-      throw std::invalid_argument(what_ + " has no field '" + key + "' (known: " + names + ")");
+      throw std::invalid_argument(what_ + " has no field '" + key.str() + "' (known: " + names +
+                                  ")");
     }
   }
 }

@@ -52,11 +52,9 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
   return Decimal(std::move(canonical));
 }
 
-double Decimal::doubleValue() const {
-  double value = 0;
+Decimal::Decimal(std::string text) : text_(std::move(text)) {
   // from_chars rounds to the nearest double; the text is always well formed and in range.
-  std::from_chars(text_.data(), text_.data() + text_.size(), value);
-  return value;
+  std::from_chars(text_.data(), text_.data() + text_.size(), nearest_);
 }
 
 }  // namespace storekit

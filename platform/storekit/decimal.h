@@ -24,13 +24,14 @@ class Decimal {
 
   // The canonical text: no leading zeros, no trailing fractional zeros ("100.5", "0", "-0.99").
   const std::string& description() const { return text_; }
-  double doubleValue() const;
+  double doubleValue() const { return nearest_; }
 
   friend bool operator==(const Decimal&, const Decimal&) = default;
 
  private:
-  explicit Decimal(std::string text) : text_(std::move(text)) {}
+  explicit Decimal(std::string text);
   std::string text_ = "0";
+  double nearest_ = 0;  // the text's nearest double, read once: prices are written often
 };
 
 }  // namespace storekit

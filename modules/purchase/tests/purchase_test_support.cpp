@@ -94,7 +94,7 @@ std::string PurchaseModuleTest::productNotSeenBefore(const storekit::ProductType
 std::vector<std::string> PurchaseModuleTest::keysOf(const objc::Dictionary& dictionary) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : dictionary)
-    keys.push_back(key);
+    keys.push_back(key.str());
   return keys;
 }
 

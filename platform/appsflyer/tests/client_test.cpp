@@ -157,7 +157,7 @@ TEST_F(AttributionClientTest, InviteLinkGeneratorRunsAtOnceAndTheLinkComesLater)
   ASSERT_EQ(pending.size(), 2u);
   std::vector<std::string> keys;
   for (const auto& [key, value] : pending[0].values)
-    keys.push_back(key);
+    keys.push_back(key.str());
   EXPECT_EQ(keys, (std::vector<std::string>{"campaign", "channel"}));
   EXPECT_EQ(pending[0].parameters, (objc::Dictionary{{"x", "1"}}));
   EXPECT_TRUE(pending[1].values.empty());

@@ -52,7 +52,7 @@ TEST(JSONWriterTest, EscapesQuoteBackslashAndControlCharactersAndReadsThemBack) 
 
 // Long texts are scanned several bytes at a time: what needs escaping or checking is found
 // wherever it stands in such a run, and at its ends.
-TEST(JSONWriterTest, EscapesAndChecksEveryPositionOfLongTexts) {
+TEST(JSONWriterTest, EscapesAndChecksEveryPositionOfTextsOfEveryLength) {
   const std::string plain = "abcdefghijklmnop";  // two runs of eight
   struct Case {
     std::string inserted;
@@ -66,19 +66,23 @@ TEST(JSONWriterTest, EscapesAndChecksEveryPositionOfLongTexts) {
       {"\xC3\xA9", "\xC3\xA9"},
       {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
   };
-  for (const auto& c : cases) {
-    for (std::size_t at = 0; at <= plain.size(); ++at) {
-      std::string text = plain.substr(0, at) + c.inserted + plain.substr(at);
-      std::string expected = "[\"" + plain.substr(0, at) + c.written + plain.substr(at) + "\"]";
-      EXPECT_EQ(write(Array{text}), expected) << "at " << at;
+  // Short texts too, and lengths on either side of a run: a text's end is read apart.
+  for (std::size_t length : {0, 1, 6, 7, 8, 9, 15, 16}) {
+    const std::string base = plain.substr(0, length);
+    for (const auto& c : cases) {
+      for (std::size_t at = 0; at <= base.size(); ++at) {
+        std::string text = base.substr(0, at) + c.inserted + base.substr(at);
+        std::string expected = "[\"" + base.substr(0, at) + c.written + base.substr(at) + "\"]";
+        EXPECT_EQ(write(Array{text}), expected) << length << " at " << at;
+      }
     }
-  }
-  const std::string invalid[] = {"\x80", "\xC3", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80",
-                                 "\xE0\x80\xAF"};
-  for (const auto& bad : invalid) {
-    for (std::size_t at = 0; at <= plain.size(); ++at) {
-      std::string text = plain.substr(0, at) + bad + plain.substr(at);
-      EXPECT_FALSE(JSONSerialization::dataWithJSONObject(Array{text})) << "at " << at;
+    const std::string invalid[] = {"\x80", "\xC3", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80",
+                                   "\xE0\x80\xAF"};
+    for (const auto& bad : invalid) {
+      for (std::size_t at = 0; at <= base.size(); ++at) {
+        std::string text = base.substr(0, at) + bad + base.substr(at);
+        EXPECT_FALSE(JSONSerialization::dataWithJSONObject(Array{text})) << length << " at " << at;
+      }
     }
   }
 }
@@ -156,7 +160,7 @@ TEST(JSONReaderTest, ReadsNumbersByKindAndObjectsInDocumentOrder) {
   const Dictionary& d = value.asDictionary();
   std::vector<std::string> keys;
   for (const auto& [key, v] : d)
-    keys.push_back(key);
+    keys.push_back(key.str());
   EXPECT_EQ(keys, (std::vector<std::string>{"z", "a", "m", "f", "e", "t", "n", "s", "l"}));
   EXPECT_EQ(d.get("z").kind(), objc::Kind::Signed);
   EXPECT_EQ(d.get("a").asSigned(), -2);

@@ -194,6 +194,28 @@ TEST(DictionaryTest, MadeFromAListOrReservedItAnswersAsSettingEachInTurn) {
   }
 }
 
+TEST(DictionaryTest, KeysThatLookAlikeInSizeAndEndsAreStillTold) {
+  // Without an index a key is looked for only when one of the same size and ends is held;
+  // these share all three, in pairs, and must be found and missed alike.
+  const char* keys[] = {"axb", "ayb", "price", "prize", "displayName", "description", ""};
+  Dictionary dictionary;
+  Reference reference;
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    dictionary.set(std::string(keys[i]), static_cast<int>(i));
+    reference.set(keys[i], static_cast<int>(i));
+    for (const char* key : keys) {
+      const Value* found = dictionary.find(key);
+      bool held = false;
+      for (const auto& entry : reference.entries())
+        held |= entry.first == key;
+      ASSERT_EQ(found != nullptr, held) << key << " after " << keys[i];
+    }
+  }
+  ASSERT_TRUE(dictionary.erase("prize"));
+  EXPECT_FALSE(dictionary.contains("prize"));
+  EXPECT_TRUE(dictionary.contains("price"));
+}
+
 TEST(DictionaryTest, EqualityIgnoresOrderAtEverySize) {
   for (int size : {2, 32, 100}) {
     SCOPED_TRACE(size);
