@@ -10,8 +10,9 @@
 //
 //   while (auto update = co_await updates.next()) { ... }
 //
-// A cancellation reaches the task only when the task hands its executor back, which a run of
-// elements already waiting does not do for a while; a stop is seen between any two elements.
+// A task's cancellation reaches its awaits only when the task hands its executor back, which a
+// run of elements already waiting does not do for a while; but the task's cancel(), like a
+// stop, is seen between any two elements, from the moment it returns.
 //
 // Threading: writers and stoppers are copyable and safe from any thread. A sequence has one
 // consumer (it is move-only) that awaits next() from any executor and keeps the sequence
@@ -33,6 +34,7 @@
 
 #include "platform/concurrency/shared_pool.h"
 #include "platform/concurrency/task.h"
+#include "platform/concurrency/task_executor.h"
 
 namespace concurrency {
 
@@ -204,7 +206,7 @@ asio::awaitable<std::optional<T>> AsyncSequence<T>::next() {
   if (ended_ || !channel_)
     co_return std::nullopt;
   asio::cancellation_state before = co_await asio::this_coro::cancellation_state;
-  if (before.cancelled() != asio::cancellation_type::none) {
+  if (before.cancelled() != asio::cancellation_type::none || detail::runningTaskCancelled()) {
     ended_ = true;
     co_return std::nullopt;
   }
@@ -230,8 +232,8 @@ asio::awaitable<std::optional<T>> AsyncSequence<T>::next() {
       element.reset();
   }
   // An element written after the stop never got in (its writer looked first); one already
-  // waiting or taken ahead is not answered once the stop is seen.
-  if (!element || isStopped()) {
+  // waiting or taken ahead is not answered once the stop, or the task's cancel(), is seen.
+  if (!element || isStopped() || detail::runningTaskCancelled()) {
     ended_ = true;
     co_return std::nullopt;
   }

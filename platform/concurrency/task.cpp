@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/concurrency/shared_pool.h"
+#include "platform/concurrency/task_executor.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/log.h"
 
@@ -31,9 +32,25 @@ struct TaskControl {
   const std::function<void()> onCancel;
   // Not thread-safe: emitted only on `executor`, where the task's coroutine runs.
   asio::cancellation_signal signal;
-  std::atomic<bool> cancelled{false};
+  // Shared with the task's executor, which shows it to the task's steps as they run.
+  const std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
   std::atomic<bool> finished{false};
 };
+
+namespace {
+thread_local const std::atomic<bool>* runningTask = nullptr;
+}  // namespace
+
+bool runningTaskCancelled() {
+  return runningTask && runningTask->load();
+}
+
+RunningTaskScope::RunningTaskScope(const std::atomic<bool>* cancelled)
+    : outer_(std::exchange(runningTask, cancelled)) {}
+
+RunningTaskScope::~RunningTaskScope() {
+  runningTask = outer_;
+}
 
 }  // namespace detail
 
@@ -92,7 +109,8 @@ TaskHandle start(asio::any_io_executor executor, asio::awaitable<void> body,
   // The completion keeps the control, and with it the signal that the coroutine machinery
   // points into, until a turn after the coroutine's last frame is gone.
   auto completed = [control](std::exception_ptr) { asio::post(control->executor, [control] {}); };
-  asio::co_spawn(control->executor, runTask(std::move(body), TaskScope(control)),
+  asio::co_spawn(detail::TaskExecutor(control->executor, control->cancelled),
+                 runTask(std::move(body), TaskScope(control)),
                  asio::bind_cancellation_slot(control->signal.slot(), std::move(completed)));
   return TaskHandle(control);
 }
@@ -103,7 +121,7 @@ TaskHandle::TaskHandle(std::shared_ptr<detail::TaskControl> control)
     : control_(std::move(control)) {}
 
 void TaskHandle::cancel() const {
-  if (!control_ || control_->cancelled.exchange(true))
+  if (!control_ || control_->cancelled->exchange(true))
     return;
   if (control_->onCancel)
     control_->onCancel();
@@ -112,7 +130,7 @@ void TaskHandle::cancel() const {
 }
 
 bool TaskHandle::isCancelled() const {
-  return control_ && control_->cancelled.load();
+  return control_ && control_->cancelled->load();
 }
 
 bool TaskHandle::isFinished() const {
@@ -137,7 +155,7 @@ TaskHandle detached(asio::awaitable<void> task, std::function<void()> onCancel) 
 
 asio::awaitable<bool> isCurrentTaskCancelled() {
   asio::cancellation_state state = co_await asio::this_coro::cancellation_state;
-  co_return state.cancelled() != asio::cancellation_type::none;
+  co_return state.cancelled() != asio::cancellation_type::none || detail::runningTaskCancelled();
 }
 
 std::size_t runningTasks() {

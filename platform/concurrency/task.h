@@ -31,8 +31,9 @@ TaskHandle spawnOnMainActor(asio::awaitable<void> task);
 // for that turn.
 [[nodiscard]] TaskHandle detached(asio::awaitable<void> task, std::function<void()> onCancel);
 
-// Inside a task: whether the task's cancellation has reached it. Always false in code that is
-// not running in a task started here.
+// Inside a task: whether the task has been cancelled, from the moment cancel() returns (its
+// awaits end only once the cancellation reaches them, at the task's next turn). Always false
+// in code that is not running in a task started here.
 asio::awaitable<bool> isCurrentTaskCancelled();
 
 // Tasks started and not yet ended.

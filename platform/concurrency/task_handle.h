@@ -4,8 +4,9 @@
 // Copies refer to the same task. Every member is safe from any thread.
 //
 // Cancellation is cooperative: it reaches the task at its current or next await. Awaits on
-// async sequences then end ("no more elements"), awaitCompletion throws, and the task can ask
-// isCurrentTaskCancelled(); nothing else is interrupted.
+// async sequences then end ("no more elements"; they answer no element once cancel() has
+// returned, even in a run the task reads without handing its turn back), awaitCompletion
+// throws, and the task can ask isCurrentTaskCancelled(); nothing else is interrupted.
 
 #include <memory>
 

@@ -198,7 +198,7 @@ asio::awaitable<void> readBurst(AsyncSequence<int> elements, BurstReader* reader
   }
 }
 
-TEST_F(TaskTest, ABurstIsReadInOrderAndACancellationEndsItSoon) {
+TEST_F(TaskTest, ABurstIsReadInOrderAndACancellationEndsItAtOnce) {
   constexpr int kBurst = 100'000;
   auto [elements, writer] = AsyncSequence<int>::make();
   for (int i = 0; i < kBurst; ++i)
@@ -218,9 +218,10 @@ TEST_F(TaskTest, ABurstIsReadInOrderAndACancellationEndsItSoon) {
   pumpUntil([&] { return task.isFinished(); });
   ASSERT_TRUE(task.isFinished());
   std::lock_guard lock(reader.mutex);
-  // Elements already waiting are taken without a wait each, but only about a thousand in a
-  // row before the task lets its cancellation in, out of the hundred thousand waiting.
-  EXPECT_LE(reader.received.size(), 1100u);
+  // Elements already waiting are taken without a wait each, and the task keeps its turn for
+  // them; but none is answered once cancel() has returned, although the cancellation reaches
+  // the task's awaits only at its next turn.
+  EXPECT_EQ(reader.received.size(), 1u);
   for (std::size_t i = 0; i < reader.received.size(); ++i)
     ASSERT_EQ(reader.received[i], static_cast<int>(i));
 }
