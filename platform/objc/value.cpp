@@ -310,15 +310,15 @@ void Dictionary::reindex(std::size_t room) {
 
 Dictionary::Place Dictionary::placeFor(std::string_view key) const {
   if (slots_.empty())
-    return {positionOf(key), 0, 0};
+    return {positionOf(key), 0, 0, keyBit(key)};
   std::uint32_t hash = hashOf(key);
   std::size_t slot = slotOf(key, hash);
   std::size_t position = slots_[slot].position == 0 ? entries_.size() : slots_[slot].position - 1;
-  return {position, slot, hash};
+  return {position, slot, hash, keyBit(key)};
 }
 
 void Dictionary::added(const Place& place) {
-  keyBits_ |= keyBit(entries_.back().first);
+  keyBits_ |= place.keyBit;
   if (slots_.empty()) {
     if (entries_.size() >= kIndexedFrom)
       reindex();

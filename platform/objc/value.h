@@ -193,6 +193,7 @@ class Dictionary {
     std::size_t position;
     std::size_t slot;
     std::uint32_t hash;
+    std::uint64_t keyBit;
   };
   Place placeFor(std::string_view key) const;
   // Indexes the entry just added at the end, at the place placeFor gave.
