@@ -10,15 +10,9 @@
 
 namespace records::detail {
 
-namespace {
-std::string quoted(std::string_view text) {
-  return foundation::inQuotes(text, '"');
-}
-}  // namespace
-
 void throwUndeclared(std::string_view className, std::string_view kind, std::string_view name) {
   throw std::logic_error(std::string(className) + " declares no " + std::string(kind) + " " +
-                         quoted(name));
+                         foundation::inQuotes(name, '"'));
 }
 
 void throwPropertyTypeError(std::string_view key, const host::FieldType& type,
@@ -26,22 +20,24 @@ void throwPropertyTypeError(std::string_view key, const host::FieldType& type,
   std::string got = value.isObject()
                         ? "object of class " + std::string(value.asObject()->className())
                         : std::string(objc::kindName(value.kind()));
-  throw objc::TypeError("field " + quoted(key) + ": expected " + type.describe() + ", got " + got);
+  throw objc::TypeError("field " + foundation::inQuotes(key, '"') + ": expected " +
+                        type.describe() + ", got " + got);
 }
 
 std::string missingKeyMessage(std::string_view className, std::string_view key) {
-  return std::string(className) + ": required key " + quoted(key) + " is missing";
+  return std::string(className) + ": required key " + foundation::inQuotes(key, '"') +
+         " is missing";
 }
 
 std::string wrongKindMessage(const host::ScriptRecord& record, std::string_view key,
                              const host::FieldType& type, const objc::Value& value) {
   host::FieldCheck check = host::checkOptionalFieldValue(record, value, type);
   if (!check)
-    return check.reason + " for key " + quoted(key);
+    return check.reason + " for key " + foundation::inQuotes(key, '"');
   // The host takes it for the kind, yet it is no value this record can hold (a closure made
   // elsewhere with the same signature text).
   return std::string(record.className()) + ": expected " + type.describe() +
-         " made by the module for key " + quoted(key);
+         " made by the module for key " + foundation::inQuotes(key, '"');
 }
 
 std::string describeFields(std::string_view className, const host::ScriptRecord& record) {

@@ -180,9 +180,9 @@ class AsyncSequence {
       : channel_(std::move(channel)) {}
 
   // Elements taken in a row without waiting, at most kMostTakenAtOnce: each hand-back to the
-  // executor may move the task to another thread, which a long burst pays for more than it
-  // gains from a cancellation seen a few hundred elements sooner. A stop does not wait for
-  // the hand-back: it is looked for before each element is answered.
+  // executor may move the task to another thread, which a long burst pays for; the hand-back
+  // now and then lets the executor run what else is queued on it. Neither a stop nor the
+  // task's cancel() waits for it: both are looked for before each element is answered.
   static constexpr int kMostTakenAtOnce = 1024;
   // Elements taken from the channel in one go, while writers on other threads keep adding:
   // the channel's lock stays with the reader for the run instead of changing threads with
@@ -213,7 +213,7 @@ asio::awaitable<std::optional<T>> AsyncSequence<T>::next() {
   std::optional<T> element;
   // Elements already waiting are taken at once, without handing the task back to its
   // executor: a burst of elements costs no thread wake-up each. Now and then the task lets
-  // its executor run what else is queued, so a cancellation is not held back by a burst.
+  // its executor run what else is queued.
   if (aheadRead_ == ahead_.size() && takenAtOnce_ < kMostTakenAtOnce)
     takeWaiting();
   if (aheadRead_ < ahead_.size()) {

@@ -145,10 +145,6 @@ TaskHandle spawnOnMainActor(asio::awaitable<void> task) {
   return start(dispatch::MainQueue::shared().context().get_executor(), std::move(task));
 }
 
-TaskHandle detached(asio::awaitable<void> task) {
-  return detached(std::move(task), {});
-}
-
 TaskHandle detached(asio::awaitable<void> task, std::function<void()> onCancel) {
   return start(asio::make_strand(sharedPool()), std::move(task), std::move(onCancel));
 }

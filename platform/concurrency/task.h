@@ -24,12 +24,11 @@ namespace concurrency {
 // The handle may be dropped; the task runs on regardless.
 TaskHandle spawn(asio::awaitable<void> task);
 TaskHandle spawnOnMainActor(asio::awaitable<void> task);
-[[nodiscard]] TaskHandle detached(asio::awaitable<void> task);
-// Like detached; cancelling it also calls `onCancel` once, at once, on the cancelling thread,
-// before cancel() returns. The cancellation itself reaches the task only at its next turn on
-// its executor: `onCancel` stops what the task reads (a sequence's stopper) without waiting
-// for that turn.
-[[nodiscard]] TaskHandle detached(asio::awaitable<void> task, std::function<void()> onCancel);
+// Cancelling it also calls `onCancel` (when given) once, at once, on the cancelling thread,
+// before cancel() returns. The task's own reads see the cancel at once anyway; `onCancel`
+// reaches what is outside the task, such as a sequence's writers (a stopper makes their
+// writes refused and the sequence no longer counted as listening).
+[[nodiscard]] TaskHandle detached(asio::awaitable<void> task, std::function<void()> onCancel = {});
 
 // Inside a task: whether the task has been cancelled, from the moment cancel() returns (its
 // awaits end only once the cancellation reaches them, at the task's next turn). Always false

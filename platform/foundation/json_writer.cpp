@@ -237,7 +237,7 @@ class Writer {
           p += 8;
           continue;
         }
-      } else if (tailIsPlainASCII(text, p, end)) {
+      } else if (tailIsPlainASCII(text.size(), p, end)) {
         p = end;
         break;
       }
@@ -280,13 +280,13 @@ class Writer {
     return special == 0;
   }
 
-  // The same test for the fewer than eight bytes from `p` that end the text: the text's last
-  // eight bytes read as one word when it has as many (those before `p` were read already),
-  // else byte by byte. Copying the tail into a word and reading that back would stall on the
-  // copy's narrower stores.
-  static bool tailIsPlainASCII(std::string_view text, const unsigned char* p,
-                               const unsigned char* end) {
-    if (text.size() >= 8)
+  // The same test for the fewer than eight bytes from `p` that end a text of `size` bytes: the
+  // text's last eight bytes read as one word when it has as many (those before `p` were
+  // handled already; should one of them not be plain, the answer is false and the caller goes
+  // on byte by byte), else byte by byte. Copying the tail into a word and reading that back
+  // would stall on the copy's narrower stores.
+  static bool tailIsPlainASCII(std::size_t size, const unsigned char* p, const unsigned char* end) {
+    if (size >= 8)
       return allPlainASCII(end - 8);
     for (; p < end; ++p) {
       if (kByteClasses[*p] != ByteClass::plain)

@@ -92,12 +92,6 @@ const ModuleConfiguration::OptionsClass* ModuleConfiguration::optionsOf(
   return nullptr;
 }
 
-std::optional<std::string> ModuleConfiguration::optionsClassName(std::string_view module,
-                                                                 std::string_view function) const {
-  const OptionsClass* entry = optionsOf(module, function);
-  return entry ? std::optional(entry->className) : std::nullopt;
-}
-
 std::optional<ModuleConfiguration> ModuleConfiguration::load(const std::filesystem::path& file) {
   return detail::loadBundleFile<ModuleConfiguration>(file);
 }

@@ -41,8 +41,6 @@ struct ModuleConfiguration {
 
   // The options class of a module's function, when one is configured.
   const OptionsClass* optionsOf(std::string_view module, std::string_view function) const;
-  std::optional<std::string> optionsClassName(std::string_view module,
-                                              std::string_view function) const;
 
   // Throws HostError for text that is not such a configuration, naming what is wrong.
   static ModuleConfiguration parse(std::string_view json);

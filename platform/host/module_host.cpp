@@ -135,11 +135,6 @@ const std::string& ModuleHost::moduleClassName(std::string_view moduleName) cons
   return entry->second;
 }
 
-std::optional<std::string> ModuleHost::optionsClassName(std::string_view moduleName,
-                                                        std::string_view function) const {
-  return configuration_.optionsClassName(moduleName, function);
-}
-
 objc::Value ModuleHost::callEntryClass(std::string_view moduleName, std::string_view selector,
                                        objc::Args args) const {
   return objc::Runtime::shared().sendClass(moduleClassName(moduleName), selector, args);

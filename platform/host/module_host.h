@@ -56,9 +56,6 @@ class ModuleHost {
   // The class configured for a script module. Throws HostError when there is no such module
   // or its class is not registered.
   const std::string& moduleClassName(std::string_view moduleName) const;
-  // The class of the options object of a typed-script module's function, when configured.
-  std::optional<std::string> optionsClassName(std::string_view moduleName,
-                                              std::string_view function) const;
   // Sends a class method to a typed-script module's entry class.
   objc::Value callEntryClass(std::string_view moduleName, std::string_view selector,
                              objc::Args args) const;

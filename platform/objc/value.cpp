@@ -265,20 +265,6 @@ std::size_t Dictionary::slotOf(std::string_view key, std::uint32_t hash) const {
   }
 }
 
-std::size_t Dictionary::positionOf(std::string_view key) const {
-  if (slots_.empty()) {
-    if ((keyBits_ & keyBit(key)) == 0)
-      return entries_.size();
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (entries_[i].first == key)
-        return i;
-    }
-    return entries_.size();
-  }
-  const Slot& slot = slots_[slotOf(key, hashOf(key))];
-  return slot.position == 0 ? entries_.size() : slot.position - 1;
-}
-
 std::size_t Dictionary::indexSizeFor(std::size_t count) {
   std::size_t size = 2 * kIndexedFrom;
   while (size <= 2 * count)
@@ -309,17 +295,29 @@ void Dictionary::reindex(std::size_t room) {
 }
 
 Dictionary::Place Dictionary::placeFor(std::string_view key) const {
-  if (slots_.empty())
-    return {positionOf(key), 0, 0, keyBit(key)};
-  std::uint32_t hash = hashOf(key);
-  std::size_t slot = slotOf(key, hash);
-  std::size_t position = slots_[slot].position == 0 ? entries_.size() : slots_[slot].position - 1;
-  return {position, slot, hash, keyBit(key)};
+  Place place{entries_.size(), 0, 0, 0};
+  if (slots_.empty()) {
+    place.keyBit = keyBit(key);
+    if ((keyBits_ & place.keyBit) == 0)
+      return place;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].first == key) {
+        place.position = i;
+        break;
+      }
+    }
+    return place;
+  }
+  place.hash = hashOf(key);
+  place.slot = slotOf(key, place.hash);
+  if (slots_[place.slot].position != 0)
+    place.position = slots_[place.slot].position - 1;
+  return place;
 }
 
 void Dictionary::added(const Place& place) {
-  keyBits_ |= place.keyBit;
   if (slots_.empty()) {
+    keyBits_ |= place.keyBit;
     if (entries_.size() >= kIndexedFrom)
       reindex();
     return;
@@ -345,7 +343,7 @@ Dictionary::Dictionary(std::initializer_list<Entry> entries) {
 Dictionary::Dictionary(std::vector<Entry> entries) {
   const std::size_t count = entries.size();
   if (count < kIndexedFrom) {
-    entries_.reserve(count);
+    reserve(count);
     for (Entry& entry : entries)
       set(std::move(entry.first), std::move(entry.second));
     return;
@@ -377,7 +375,7 @@ Dictionary::Dictionary(std::vector<Entry> entries) {
   }
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
   if (kept < kIndexedFrom)
-    reindex();
+    reindex();  // drops the index, and sets the key bits it stands for
 }
 
 void Dictionary::unindex(std::size_t slot, std::size_t position) {
@@ -401,26 +399,19 @@ void Dictionary::unindex(std::size_t slot, std::size_t position) {
 }
 
 bool Dictionary::erase(std::string_view key) {
-  std::size_t position;
-  if (slots_.empty()) {
-    position = positionOf(key);
-    if (position == entries_.size())
-      return false;
-  } else {
-    std::size_t slot = slotOf(key, hashOf(key));
-    if (slots_[slot].position == 0)
-      return false;
-    position = slots_[slot].position - 1;
-    unindex(slot, position);
-  }
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+  Place place = placeFor(key);
+  if (place.position == entries_.size())
+    return false;
+  if (!slots_.empty())
+    unindex(place.slot, place.position);
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(place.position));
   if (entries_.size() < kIndexedFrom && !slots_.empty())
     reindex();
   return true;
 }
 
 const Value* Dictionary::find(std::string_view key) const {
-  std::size_t position = positionOf(key);
+  std::size_t position = placeFor(key).position;
   return position < entries_.size() ? &entries_[position].second : nullptr;
 }
 

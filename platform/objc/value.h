@@ -181,14 +181,15 @@ class Dictionary {
   // build or copy.
   static constexpr std::size_t kIndexedFrom = 32;
   // One place of the index: an entry's position + 1 (0: free) and the low bits of its key's
-  // hash, which spare comparing keys that differ and rebuilding without hashing again.
+  // hash, which spare comparing keys that differ and tell an entry's home place.
   struct Slot {
     std::uint32_t position = 0;
     std::uint32_t hash = 0;
   };
 
-  // Where the key's entry is (its position, or size() when absent) and, with an index, the
-  // index's place for it.
+  // Where the key's entry is (its position, or size() when absent). With an index, the index's
+  // place for it (the slot holding its entry, else the free slot ending its run) and its hash;
+  // without, its key bit.
   struct Place {
     std::size_t position;
     std::size_t slot;
@@ -198,8 +199,6 @@ class Dictionary {
   Place placeFor(std::string_view key) const;
   // Indexes the entry just added at the end, at the place placeFor gave.
   void added(const Place& place);
-  // The entry's position, or size() when the key is absent.
-  std::size_t positionOf(std::string_view key) const;
   // The index's place for the key: the slot holding its entry, else the free slot ending its
   // run. The index must not be empty.
   std::size_t slotOf(std::string_view key, std::uint32_t hash) const;
@@ -213,11 +212,12 @@ class Dictionary {
 
   std::vector<Entry> entries_;
   // Open addressing with linear probing; its size is a power of two, more than twice the
-  // number of entries, or zero while they are fewer than kIndexedFrom.
+  // number of entries (or of those reserved), or zero while neither reaches kIndexedFrom.
   std::vector<Slot> slots_;
-  // Without an index: a bit for every key held, told by its size and its first and last
-  // bytes, and maybe bits of keys no longer held. A key whose bit is clear is absent, which
-  // spares the search in order for most keys set in a small dictionary.
+  // Kept only without an index (reindex sets it when it drops one): a bit for every key held,
+  // told by its size and its first and last bytes, and maybe bits of keys no longer held. A
+  // key whose bit is clear is absent, which spares the search in order for most keys set in a
+  // small dictionary.
   std::uint64_t keyBits_ = 0;
   static std::uint64_t keyBit(std::string_view key) {
     std::size_t mixed = key.empty() ? 0

@@ -8,6 +8,9 @@ namespace script::detail {
 
 namespace {
 
+// The heap stash's entry for the engine's own Object.keys.
+constexpr const char* kOwnKeysFunctionKey = "ownKeys";
+
 // The protected bodies below hold no C++ object with a destructor: Duktape may longjmp out of
 // them, back to the duk_safe_call that runs them.
 
@@ -150,13 +153,6 @@ std::string kindOf(duk_context* ctx, duk_idx_t index) {
     default:
       return "an object";  // a plain buffer or a pointer, which scripts meet as objects
   }
-}
-
-std::string numberText(duk_context* ctx, double number) {
-  duk_push_number(ctx, number);
-  std::string text = duk_to_string(ctx, -1);  // a number's text never throws
-  duk_pop(ctx);
-  return text;
 }
 
 std::string constructorName(duk_context* ctx, duk_idx_t object) {

@@ -26,8 +26,6 @@ class ScriptFailure : public std::runtime_error {
 // for the calls to come.
 inline constexpr char kNativePointerKey[] = DUK_HIDDEN_SYMBOL("lanthorNative");
 inline constexpr const char* kObjectPointerKey = DUK_HIDDEN_SYMBOL("lanthorObject");
-// The heap stash's entry for the engine's own Object.keys.
-inline constexpr const char* kOwnKeysFunctionKey = "ownKeys";
 
 // Room for `count` more values on the stack; ScriptFailure when there is none left.
 void reserveStack(duk_context* ctx, duk_idx_t count);
@@ -54,8 +52,6 @@ void pushLength(duk_context* ctx, duk_idx_t array);
 // The kind of a script value as the script's typeof names it, with its article: "a string",
 // "an object", "undefined", "null".
 std::string kindOf(duk_context* ctx, duk_idx_t index);
-// A number as the script writes it: "12", "2.5", "1e+300", "Infinity", "NaN".
-std::string numberText(duk_context* ctx, double number);
 // The name of the value's constructor ("Date", "Map"), or "object" when it has none.
 std::string constructorName(duk_context* ctx, duk_idx_t object);
 

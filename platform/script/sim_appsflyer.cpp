@@ -33,6 +33,7 @@
 #include <utility>
 
 #include "platform/appsflyer/control.h"
+#include "platform/foundation/quoted.h"
 #include "platform/foundation/url.h"
 #include "platform/script/sim_fields.h"
 #include "platform/script/sim_registry.h"
@@ -138,7 +139,7 @@ objc::Value answerInviteLink(const objc::ArgumentReader& in) {
   if (auto text = in.optionalText(0, "the link")) {
     url = foundation::NSURL::URLWithString(*text);
     if (!url)
-      throw std::invalid_argument("'" + *text + "' is not a URL");
+      throw std::invalid_argument(foundation::inQuotes(*text) + " is not a URL");
   }
   if (!AppsFlyerControl::answerInviteLink(std::move(url)))
     throw std::logic_error("no invite link is waiting for the service");

@@ -19,6 +19,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/foundation/quoted.h"
 #include "platform/foundation/url.h"
 #include "platform/script/sim_fields.h"
 #include "platform/script/sim_registry.h"
@@ -70,7 +71,7 @@ std::string nameOf(const Table& table, Number value) {
 std::shared_ptr<foundation::NSURL> urlFrom(const std::string& text) {
   auto url = foundation::NSURL::URLWithString(text);
   if (!url)
-    throw std::invalid_argument("'" + text + "' is not a URL");
+    throw std::invalid_argument(foundation::inQuotes(text) + " is not a URL");
   return url;
 }
 

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "host/host_platform.h"
+#include "platform/foundation/quoted.h"
 #include "platform/foundation/security_scope.h"
 #include "platform/foundation/url.h"
 #include "platform/script/sim_fields.h"
@@ -146,7 +147,8 @@ fs::path bundleFile(const std::string& path) {
     return file;
   std::lock_guard lock(folderMutex());
   if (!bundleFolder())
-    throw std::invalid_argument("'" + path + "' is relative, and there is no app bundle");
+    throw std::invalid_argument(foundation::inQuotes(path) +
+                                " is relative, and there is no app bundle");
   return *bundleFolder() / file;
 }
 
@@ -158,7 +160,7 @@ bool isPlainName(const std::string& name) {
 fs::path makeDocument(const SimFields& fields) {
   std::string name = fields.text("name");
   if (!isPlainName(name))
-    throw std::invalid_argument("'" + name + "' is not a file name");
+    throw std::invalid_argument(foundation::inQuotes(name) + " is not a file name");
   if (fields.has("text") == fields.has("bytes"))
     throw std::invalid_argument("a document made now needs its text or its bytes");
   fs::path file = userDocumentsFolder() / name;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/host_platform.h"
+#include "platform/foundation/quoted.h"
 #include "platform/host/platform_control.h"
 #include "platform/script/sim_fields.h"
 #include "platform/script/sim_registry.h"
@@ -105,7 +106,8 @@ std::shared_ptr<uikit::UIView> buildView(const objc::ArgumentReader& in, std::si
   } else {
     for (auto key : kFieldKeys) {
       if (!node.at(key).isNil())
-        throw std::invalid_argument("'" + std::string(key) + "' belongs to text fields, not views");
+        throw std::invalid_argument(foundation::inQuotes(key) +
+                                    " belongs to text fields, not views");
     }
     view = std::make_shared<uikit::UIView>();
   }

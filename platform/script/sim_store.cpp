@@ -58,6 +58,7 @@
 #include <utility>
 
 #include "platform/foundation/json_serialization.h"
+#include "platform/foundation/quoted.h"
 #include "platform/script/sim_fields.h"
 #include "platform/script/sim_registry.h"
 #include "platform/script/sim_waits.h"
@@ -332,8 +333,8 @@ objc::Value setClock(const objc::ArgumentReader& in) {
   } else if (time.isText()) {
     auto seconds = storekit::parseISODate(time.asText());
     if (!seconds)
-      throw std::invalid_argument("'" + time.asText() +
-                                  "' is not a time such as \"2026-05-01T09:00:00Z\"");
+      throw std::invalid_argument(foundation::inQuotes(time.asText()) +
+                                  " is not a time such as \"2026-05-01T09:00:00Z\"");
     StoreTestSession::setClock(*seconds);
   } else if (time.isNumber() && !time.isBool()) {
     StoreTestSession::setClock(in.number<double>(0, "the time") / 1000.0);

@@ -8,6 +8,7 @@
 
 #include "platform/adsupport/adsupport_control.h"
 #include "platform/adsupport/tracking_manager.h"
+#include "platform/foundation/quoted.h"
 #include "platform/foundation/uuid.h"
 #include "platform/objc/runtime.h"
 #include "platform/script/sim_fields.h"
@@ -88,7 +89,7 @@ objc::Value setAdvertisingIdentifier(const objc::ArgumentReader& in) {
   std::string text = in.requiredText(0, "the advertising identifier");
   auto identifier = foundation::UUID::parse(text);
   if (!identifier)
-    throw std::invalid_argument("'" + text + "' is not a UUID");
+    throw std::invalid_argument(foundation::inQuotes(text) + " is not a UUID");
   AdSupportControl::setAdvertisingIdentifier(*identifier);
   return {};
 }

@@ -133,7 +133,7 @@ class FromScript {
       case DUK_TYPE_STRING:
         if (duk_is_symbol(ctx_, index))
           throw ScriptFailure("a symbol cannot be passed to native code");
-        return text(index);
+        return textAt(index);
       case DUK_TYPE_BUFFER:
         return bytes(index);
       case DUK_TYPE_LIGHTFUNC:
@@ -182,17 +182,17 @@ class FromScript {
       throw ScriptFailure("an array's length must be a whole number, not " + kind);
     }
     double length = duk_get_number(ctx_, -1);
-    duk_pop(ctx_);
-    if (!(length >= 0) || std::trunc(length) != length) {
-      throw ScriptFailure("an array's length must be a whole number, not " +
-                          detail::numberText(ctx_, length));
-    }
+    bool whole = length >= 0 && std::trunc(length) == length;
     // Compared as doubles: a proxy's length may lie beyond every integer type.
-    if (length > static_cast<double>(kMaxValues - values_)) {
-      throw ScriptFailure("an array of " + detail::numberText(ctx_, length) +
-                          " elements is too large (at most " + std::to_string(kMaxValues) +
-                          " values in all)");
+    if (!whole || length > static_cast<double>(kMaxValues - values_)) {
+      std::string shown = detail::toText(ctx_, -1);
+      duk_pop(ctx_);
+      if (!whole)
+        throw ScriptFailure("an array's length must be a whole number, not " + shown);
+      throw ScriptFailure("an array of " + shown + " elements is too large (at most " +
+                          std::to_string(kMaxValues) + " values in all)");
     }
+    duk_pop(ctx_);
     return static_cast<std::size_t>(length);
   }
 
@@ -219,8 +219,9 @@ class FromScript {
     std::size_t count = duk_get_length(ctx_, keys);  // our own array of texts
     // Each entry is at least one value: a count beyond what is left is refused before the
     // stack is made room for their values.
-    if (count > kMaxValues - values_ || !duk_check_stack(ctx_, static_cast<duk_idx_t>(count + 8)))
+    if (count > kMaxValues - values_)
       throw tooManyValues();
+    detail::reserveStack(ctx_, static_cast<duk_idx_t>(count + 8));
     duk_idx_t values = keys + 1;
     duk_set_top(ctx_, values + static_cast<duk_idx_t>(count));
     detail::readEntries(ctx_, {.object = index,
@@ -265,8 +266,6 @@ class FromScript {
       return std::make_shared<ScriptFunctionBridgeCallback>(engine, table, id, label);
     return std::make_shared<ScriptFunctionCallback>(engine, table, id, label);
   }
-
-  objc::Value text(int index) { return textAt(index); }
 
   std::string textAt(int index) {
     duk_size_t size = 0;

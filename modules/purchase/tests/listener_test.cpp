@@ -144,11 +144,9 @@ TEST_F(ListenerTest, AStopTakesEffectAtOnceEvenInABurstAndTheNextListenerHearsTh
   EXPECT_TRUE(second->waitForCalls(kAfter));
   stopAndSettle();
 
-  // The stopped listener heard at most some of what came before its stop, in order; the one
+  // The stopped listener had no turn before its stop, and heard nothing after it; the one
   // started after it heard everything after, and only that.
-  std::vector<std::uint64_t> heardFirst = idsHeard(*first);
-  EXPECT_EQ(heardFirst, idsFrom(1, heardFirst.size()));
-  EXPECT_LE(heardFirst.size(), kBefore);
+  EXPECT_TRUE(idsHeard(*first).empty());
   EXPECT_EQ(idsHeard(*second), idsFrom(kBefore + 1, kBefore + kAfter));
 }
 

@@ -75,9 +75,11 @@ TEST(ModuleConfigurationTest, ReadsTheOptionsClassOfEachFunction) {
                                 {"signin", "signIn", "SignInParamsJSONObject", 1},
                                 {"signin", "other", "OtherJSONObject", 1},
                                 {"signin", "later", "LaterJSONObject", 3}}));
-  EXPECT_EQ(config.optionsClassName("signin", "signIn"), "SignInParamsJSONObject");
-  EXPECT_EQ(config.optionsClassName("signin", "signOut"), std::nullopt);
-  EXPECT_EQ(config.optionsClassName("other", "signIn"), std::nullopt);
+  ASSERT_NE(config.optionsOf("signin", "later"), nullptr);
+  EXPECT_EQ(config.optionsOf("signin", "later")->className, "LaterJSONObject");
+  EXPECT_EQ(config.optionsOf("signin", "later")->argument, 3);
+  EXPECT_EQ(config.optionsOf("signin", "signOut"), nullptr);
+  EXPECT_EQ(config.optionsOf("other", "signIn"), nullptr);
 }
 
 class ModuleHostTest : public testing_support::MainThreadTest {
@@ -170,7 +172,8 @@ TEST_F(ModuleHostTest, OptionsClassesMustBeRegisteredAndBelongToAConfiguredModul
                 "object runtime",
                 "options of 'payments.buy': no module 'payments' is configured",
             }));
-  EXPECT_EQ(modules.optionsClassName("signin", "other"), "OptionsEntry");
+  ASSERT_NE(modules.configuration().optionsOf("signin", "other"), nullptr);
+  EXPECT_EQ(modules.configuration().optionsOf("signin", "other")->className, "OptionsEntry");
 }
 
 struct RelayCase {

@@ -197,7 +197,7 @@ TEST(DictionaryTest, MadeFromAListOrReservedItAnswersAsSettingEachInTurn) {
 TEST(DictionaryTest, KeysThatLookAlikeInSizeAndEndsAreStillTold) {
   // Without an index a key is looked for only when one of the same size and ends is held;
   // these share all three, in pairs, and must be found and missed alike.
-  const char* keys[] = {"axb", "ayb", "price", "prize", "displayName", "description", ""};
+  const char* keys[] = {"axb", "ayb", "price", "prize", "displayName", "dueDateTime", ""};
   Dictionary dictionary;
   Reference reference;
   for (std::size_t i = 0; i < std::size(keys); ++i) {
